@@ -1,0 +1,119 @@
+# Build conventions shared by every layer: where each kind of binary lands, warnings,
+# sanitizers and the helpers that tests, plug-ins and fuzz targets use.
+
+# The tree the build makes (the same tree is installed under ${CMAKE_INSTALL_LIBDIR}/brenvik).
+set(BRENVIK_ROOT_DIR ${CMAKE_BINARY_DIR})
+set(BRENVIK_LIB_DIR ${BRENVIK_ROOT_DIR}/lib)
+set(BRENVIK_FRAMEWORKS_DIR ${BRENVIK_ROOT_DIR}/System/Library/Frameworks)
+set(BRENVIK_BUNDLE_DIR ${BRENVIK_ROOT_DIR}/Brenvik.app/Contents)
+set(BRENVIK_PROGRAM_DIR ${BRENVIK_BUNDLE_DIR}/MacOS)
+set(BRENVIK_PLUGIN_DIR ${BRENVIK_BUNDLE_DIR}/Plugins)
+set(BRENVIK_RESOURCES_DIR ${BRENVIK_BUNDLE_DIR}/Resources)
+set(BRENVIK_TEST_BIN_DIR ${BRENVIK_ROOT_DIR}/tests/bin)
+set(BRENVIK_TEST_PLUGIN_DIR ${BRENVIK_ROOT_DIR}/tests/plugins)
+set(BRENVIK_INSTALL_ROOT ${CMAKE_INSTALL_LIBDIR}/brenvik)
+
+add_compile_options(-Wall -Wextra -Werror -Wno-unused-parameter)
+
+if(BRENVIK_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(BRENVIK_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "BRENVIK_FUZZ needs clang (CC=clang CXX=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -Wno-unused-command-line-argument)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# A platform stand-in library that the plug-ins and the framework link: build/lib.
+function(brenvik_platform_library target)
+    add_library(${target} SHARED ${ARGN})
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${BRENVIK_LIB_DIR}
+        BUILD_RPATH "\$ORIGIN"
+        INSTALL_RPATH "\$ORIGIN"
+        CXX_VISIBILITY_PRESET default)
+    install(TARGETS ${target} LIBRARY DESTINATION ${BRENVIK_INSTALL_ROOT}/lib)
+endfunction()
+
+# A system framework bundle: build/System/Library/Frameworks/<Name>.framework/<Name>,
+# a shared library that the plug-ins load at run time by bundle name.
+function(brenvik_system_framework target name)
+    add_library(${target} SHARED ${ARGN})
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${BRENVIK_FRAMEWORKS_DIR}/${name}.framework
+        OUTPUT_NAME ${name} PREFIX "" SUFFIX ""
+        BUILD_RPATH "\$ORIGIN/../../../../lib"
+        INSTALL_RPATH "\$ORIGIN/../../../../lib")
+    install(TARGETS ${target}
+        LIBRARY DESTINATION ${BRENVIK_INSTALL_ROOT}/System/Library/Frameworks/${name}.framework)
+endfunction()
+
+# A plug-in library of the bundle: build/Brenvik.app/Contents/Plugins/<name>.so.
+# Plug-ins see the framework only through framework/sdk.
+function(brenvik_plugin target)
+    add_library(${target} MODULE ${ARGN})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/framework/sdk)
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${BRENVIK_PLUGIN_DIR}
+        PREFIX ""
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        BUILD_RPATH "\$ORIGIN/../../../lib"
+        INSTALL_RPATH "\$ORIGIN/../../../lib")
+    install(TARGETS ${target} LIBRARY DESTINATION ${BRENVIK_INSTALL_ROOT}/Brenvik.app/Contents/Plugins)
+endfunction()
+
+# A plug-in library that only tests load: build/tests/plugins/<name>.so.
+function(brenvik_test_plugin target)
+    add_library(${target} MODULE ${ARGN})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/framework/sdk)
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${BRENVIK_TEST_PLUGIN_DIR}
+        PREFIX ""
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        BUILD_RPATH "${BRENVIK_LIB_DIR}")
+endfunction()
+
+# A GoogleTest executable: brenvik_test(name LABEL unit|integration|e2e SOURCES ... LIBS ...
+#                                       [TIMEOUT seconds])
+# Tests need no environment: with no display the framework goes offscreen by itself.
+function(brenvik_test name)
+    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT T_LABEL)
+        set(T_LABEL unit)
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    set_target_properties(${name} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${BRENVIK_TEST_BIN_DIR}
+        BUILD_RPATH "${BRENVIK_LIB_DIR}")
+    target_compile_definitions(${name} PRIVATE
+        BRENVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        BRENVIK_BUILD_DIR="${CMAKE_BINARY_DIR}"
+        BRENVIK_TEST_PLUGIN_DIR="${BRENVIK_TEST_PLUGIN_DIR}")
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# A libFuzzer target (only with BRENVIK_FUZZ): its corpus lives in fuzz/corpus/<name>.
+function(brenvik_fuzz_target name)
+    cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${F_SOURCES})
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
+        BUILD_RPATH "${BRENVIK_LIB_DIR}")
+endfunction()

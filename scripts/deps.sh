@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Debian 12 packages the build and the tests need; sourced by scripts/run and scripts/test.
+# ensure_packages NAME...: installs what is missing (as root), or prints the command to run.
+
+BRENVIK_BUILD_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools
+    libplist-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libpulse-dev
+    dbus dbus-bin
+)
+BRENVIK_TEST_PACKAGES=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libfuzzer-14-dev libclang-rt-14-dev
+    python3 python3-aiosmtpd python3-dbus openssl
+    imagemagick valgrind
+)
+
+ensure_packages() {
+    local missing=() p
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -q || return 1
+        apt-get install -y -q --no-install-recommends "${missing[@]}" || return 1
+    else
+        echo "Missing Debian packages. Run as root:"
+        echo "  apt-get install -y --no-install-recommends ${missing[*]}"
+        return 1
+    fi
+}
+
+# configure_build DIR [cmake options...]: configure once, then build everything.
+configure_build() {
+    local dir=$1
+    shift
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$BRENVIK_TOP" -B "$dir" -G Ninja "$@" || return 1
+    fi
+    cmake --build "$dir" -j "$(nproc)"
+}
