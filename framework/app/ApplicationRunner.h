@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Application.h"
+#include "Ref.h"
+#include "String.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QObject;
+
+namespace fw
+{
+
+class RuntimeException;
+
+// What the program hands to the run entry point. Every callback runs on the main thread.
+struct ApplicationSetup {
+    // Folders of plug-in libraries; by default the bundle's Contents/Plugins.
+    std::optional<std::vector<std::filesystem::path>> pluginFolders;
+    std::function<void()> declareProgramClasses;
+    std::function<void()> bindDeclarations;
+    std::function<Ref<Application>()> createApplication; // required
+    std::function<void()> finalise; // after the loop, while the application object still lives
+};
+
+// The run entry point for main(), in the order of the system:
+//   the QApplication (offscreen with no display), the runtime with the framework classes, the
+//   plug-ins, the program's classes, the program's declaration binding, the application
+//   object, then the event loop with Open first; after the loop the finaliser, the application
+//   object is let go and the runtime shuts down. Returns the process exit code: the code of
+//   the Quit that ended the loop.
+//
+// While it runs, the Carbon main queue is drained on the loop, YieldToFramework and
+// RuntimeMsgBox reach the loop and MsgBox, termination signals ask to quit, and an exception
+// that leaves an event handler shows a message box naming its class and message and then
+// quits with kUnhandledExceptionExitCode. A start-up that throws, or no application object,
+// gives kStartupFailedExitCode without entering the loop.
+class ApplicationRunner
+{
+public:
+    static constexpr int kUnhandledExceptionExitCode = 1;
+    static constexpr int kStartupFailedExitCode = 2;
+
+    static int run(int argc, char** argv, const ApplicationSetup& setup);
+
+    // The message shown for an exception that no handler caught.
+    static String unhandledExceptionText(const RuntimeException& e);
+
+private:
+    static void installFrameworkClasses();
+    static void installHooks();
+    static void removeHooks();
+    static Ref<Application> startUp(const ApplicationSetup& setup);
+    static std::unique_ptr<QObject> scheduleOpen();
+    static void loop();
+};
+
+} // namespace fw

@@ -1,0 +1,124 @@
+#include "FolderItem.h"
+
+#include "ClassTable.h"
+#include "ColonPath.h"
+#include "VolumeList.h"
+
+#include <sys/stat.h>
+
+namespace fw
+{
+
+namespace
+{
+
+constexpr const char* kSystemFolderPath = "/etc";
+
+std::string lastPart(const std::string& path)
+{
+    return path == "/" ? std::string() : path.substr(path.find_last_of('/') + 1);
+}
+
+VolumeEntry volumeHolding(const std::string& path)
+{
+    VolumeList& volumes = VolumeList::shared();
+    std::optional<VolumeEntry> volume = volumes.volume(volumes.indexOfVolumeHolding(path));
+    return volume ? *volume : VolumeEntry{"/", VolumeFilter::kRootVolumeName, {}, {}, 0, 0};
+}
+
+} // namespace
+
+FolderItem::FolderItem(const ClassInfo& cls, std::string normalisedPath)
+    : Object(cls), m_path(std::move(normalisedPath))
+{
+}
+
+Ref<FolderItem> FolderItem::fromPosixPath(const std::string& path)
+{
+    return Ref<FolderItem>(new FolderItem(ClassTable::instance().require("FolderItem"),
+                                          ColonPath::normalisePosix(path)));
+}
+
+bool FolderItem::isVolumeRoot() const
+{
+    return volumeHolding(m_path).mountPoint == m_path;
+}
+
+String FolderItem::Name() const
+{
+    const VolumeEntry volume = volumeHolding(m_path);
+    return String(
+        ColonPath::toColonName(volume.mountPoint == m_path ? volume.name : lastPart(m_path)));
+}
+
+String FolderItem::DisplayName() const
+{
+    const VolumeEntry volume = volumeHolding(m_path);
+    return String(volume.mountPoint == m_path ? volume.name : lastPart(m_path));
+}
+
+String FolderItem::AbsolutePath() const
+{
+    return String(ColonPath::fromPosix(volumeHolding(m_path), m_path));
+}
+
+Ref<FolderItem> FolderItem::Parent() const
+{
+    if (isVolumeRoot())
+        return nullptr;
+    return fromPosixPath(m_path.substr(0, std::max<size_t>(m_path.find_last_of('/'), 1)));
+}
+
+Ref<FolderItem> FolderItem::Child(const String& name) const
+{
+    const std::string colonName = name.toUtf8();
+    if (colonName.empty() || colonName == "." || colonName == ".." ||
+        colonName.find_first_of(std::string_view(":\0", 2)) != std::string::npos)
+        return nullptr;
+    return fromPosixPath((m_path == "/" ? m_path : m_path + "/") +
+                         ColonPath::toPosixName(colonName));
+}
+
+bool FolderItem::Exists() const
+{
+    struct stat info {
+    };
+    return ::lstat(m_path.c_str(), &info) == 0;
+}
+
+bool FolderItem::Directory() const
+{
+    struct stat info {
+    };
+    return ::stat(m_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+Ref<FolderItem> GetFolderItem(const String& path)
+{
+    const std::string text = path.toUtf8();
+    if (text.find('\0') != std::string::npos)
+        return nullptr;
+    if (text.starts_with('/'))
+        return FolderItem::fromPosixPath(text);
+    std::optional<std::string> posix = ColonPath::toPosix(text, VolumeList::shared().volumes());
+    return posix ? FolderItem::fromPosixPath(*posix) : nullptr;
+}
+
+Ref<FolderItem> SystemFolder()
+{
+    Ref<FolderItem> folder = FolderItem::fromPosixPath(kSystemFolderPath);
+    return folder->Directory() ? folder : nullptr;
+}
+
+int32_t VolumeCount()
+{
+    return VolumeList::shared().count();
+}
+
+Ref<FolderItem> Volume(int32_t index)
+{
+    std::optional<VolumeEntry> volume = VolumeList::shared().volume(index);
+    return volume ? FolderItem::fromPosixPath(volume->mountPoint) : nullptr;
+}
+
+} // namespace fw

@@ -1,0 +1,191 @@
+#include "VolumeList.h"
+
+#include "MountTable.h"
+#include "TextFile.h"
+
+#include <QString>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <poll.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace fw
+{
+
+namespace
+{
+
+constexpr size_t kMaxLabels = 4096;
+
+std::string homeFolderOfUser()
+{
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return {};
+}
+
+std::string realPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+// udev writes unsafe bytes of a label as \xNN.
+std::string decodeLabel(const std::string& encoded)
+{
+    std::string out;
+    for (size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] == '\\' && i + 3 < encoded.size() && encoded[i + 1] == 'x' &&
+            std::isxdigit(static_cast<unsigned char>(encoded[i + 2])) &&
+            std::isxdigit(static_cast<unsigned char>(encoded[i + 3]))) {
+            out.push_back(static_cast<char>(std::stoi(encoded.substr(i + 2, 2), nullptr, 16)));
+            i += 3;
+            continue;
+        }
+        out.push_back(encoded[i]);
+    }
+    return out;
+}
+
+// Device file -> label, from the symbolic links of the label folder.
+std::map<std::string, std::string> readLabels(const std::string& folder)
+{
+    std::map<std::string, std::string> labels;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return labels;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (labels.size() == kMaxLabels)
+            break;
+        std::string device = realPath(folder + "/" + name);
+        if (!device.empty())
+            labels.emplace(device, decodeLabel(name));
+    }
+    return labels;
+}
+
+} // namespace
+
+VolumeList::VolumeList(Sources sources) : m_sources(std::move(sources))
+{
+    if (m_sources.homeFolder.empty())
+        m_sources.homeFolder = homeFolderOfUser();
+}
+
+VolumeList::~VolumeList()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+VolumeList& VolumeList::shared()
+{
+    static VolumeList list{Sources{}};
+    return list;
+}
+
+bool VolumeList::tableChanged()
+{
+    if (m_fd < 0)
+        return true;
+    pollfd pfd{m_fd, POLLPRI, 0};
+    int n = ::poll(&pfd, 1, 0);
+    return n != 0 && (n < 0 || (pfd.revents & (POLLPRI | POLLERR | POLLNVAL)) != 0);
+}
+
+void VolumeList::reload()
+{
+    if (m_fd < 0)
+        m_fd = ::open(m_sources.mountTable.c_str(), O_RDONLY | O_CLOEXEC);
+    std::optional<std::string> text =
+        m_fd >= 0 ? readFileDescriptor(m_fd, MountTable::kMaxTextBytes) : std::nullopt;
+    MountTable table = MountTable::parse(text ? *text : std::string());
+    std::map<std::string, std::string> labels = readLabels(m_sources.labelFolder);
+    VolumeFilter filter(m_sources.homeFolder, Fstab::read(m_sources.fstab),
+                        [&labels](const std::string& source) {
+                            if (!source.starts_with("/dev/"))
+                                return std::string();
+                            auto it = labels.find(realPath(source));
+                            return it == labels.end() ? std::string() : it->second;
+                        });
+    m_volumes = filter.select(table.entries());
+    m_loaded = true;
+}
+
+void VolumeList::refreshIfChanged()
+{
+    if (!m_loaded || tableChanged())
+        reload();
+}
+
+void VolumeList::invalidate()
+{
+    std::lock_guard lock(m_mutex);
+    m_loaded = false;
+}
+
+int32_t VolumeList::count()
+{
+    std::lock_guard lock(m_mutex);
+    refreshIfChanged();
+    return static_cast<int32_t>(m_volumes.size());
+}
+
+std::optional<VolumeEntry> VolumeList::volume(int32_t index)
+{
+    std::lock_guard lock(m_mutex);
+    refreshIfChanged();
+    if (index < 0 || static_cast<size_t>(index) >= m_volumes.size())
+        return std::nullopt;
+    return m_volumes[static_cast<size_t>(index)];
+}
+
+std::vector<VolumeEntry> VolumeList::volumes()
+{
+    std::lock_guard lock(m_mutex);
+    refreshIfChanged();
+    return m_volumes;
+}
+
+int32_t VolumeList::indexOfVolumeHolding(const std::string& posixPath)
+{
+    std::lock_guard lock(m_mutex);
+    refreshIfChanged();
+    int32_t best = 0;
+    size_t bestLength = 0;
+    for (size_t i = 1; i < m_volumes.size(); ++i) {
+        const std::string& mp = m_volumes[i].mountPoint;
+        bool holds = posixPath == mp || (posixPath.starts_with(mp) && posixPath[mp.size()] == '/');
+        if (holds && mp.size() > bestLength) {
+            best = static_cast<int32_t>(i);
+            bestLength = mp.size();
+        }
+    }
+    return best;
+}
+
+int32_t VolumeList::indexOfVolumeNamed(const std::string& name)
+{
+    std::lock_guard lock(m_mutex);
+    refreshIfChanged();
+    const QString wanted = QString::fromStdString(name);
+    for (size_t i = 0; i < m_volumes.size(); ++i) {
+        if (QString::fromStdString(m_volumes[i].name).compare(wanted, Qt::CaseInsensitive) == 0)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+} // namespace fw

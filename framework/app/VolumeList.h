@@ -1,0 +1,59 @@
+#pragma once
+
+#include "VolumeFilter.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fw
+{
+
+// The mounted volumes, numbered as the framework numbers them (0 is "/"). The mount table is
+// read again only when the kernel says it changed (poll on the open table), so asking for the
+// count and every volume on each tick costs a poll. Thread-safe.
+class VolumeList
+{
+public:
+    struct Sources {
+        std::string mountTable = "/proc/self/mountinfo";
+        std::string fstab = "/etc/fstab";
+        std::string labelFolder = "/dev/disk/by-label";
+        std::string homeFolder; // empty: $HOME, else the password database's entry
+    };
+
+    explicit VolumeList(Sources sources);
+    ~VolumeList();
+    VolumeList(const VolumeList&) = delete;
+    VolumeList& operator=(const VolumeList&) = delete;
+
+    static VolumeList& shared(); // the machine's volumes
+
+    int32_t count();
+    std::optional<VolumeEntry> volume(int32_t index);
+    std::vector<VolumeEntry> volumes();
+
+    // The volume that holds an absolute, normalised path: the listed mount point that is the
+    // longest prefix of it. "/" holds everything else.
+    int32_t indexOfVolumeHolding(const std::string& posixPath);
+    // The first volume of that name (letter case ignored), or -1.
+    int32_t indexOfVolumeNamed(const std::string& name);
+
+    // Reads the table again at the next question, changed or not (tests that rewrite a file).
+    void invalidate();
+
+private:
+    void refreshIfChanged(); // m_mutex held
+    bool tableChanged();
+    void reload();
+
+    Sources m_sources;
+    std::mutex m_mutex;
+    int m_fd = -1;
+    bool m_loaded = false;
+    std::vector<VolumeEntry> m_volumes;
+};
+
+} // namespace fw

@@ -1,0 +1,95 @@
+#include "VolumeList.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+
+class VolumeListTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+
+    void writeTable(const std::string& text) { std::ofstream(path("mountinfo")) << text; }
+
+    fw::VolumeList makeList()
+    {
+        std::ofstream(path("fstab")) << "";
+        return fw::VolumeList({path("mountinfo"), path("fstab"), path("no-labels"), "/home/ann"});
+    }
+};
+
+const char* kTable = "20 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                     "30 20 0:40 / /media/ann/Backup rw - tmpfs tmpfs rw\n"
+                     "31 20 0:41 / /media/ann/Backup/inner rw - tmpfs tmpfs rw\n"
+                     "32 20 0:42 / /media/ann/Back rw - tmpfs tmpfs rw\n";
+
+} // namespace
+
+TEST_F(VolumeListTest, NumbersVolumesAndFindsTheOneHoldingAPath)
+{
+    writeTable(kTable);
+    fw::VolumeList list = makeList();
+    ASSERT_EQ(list.count(), 4);
+    EXPECT_EQ(list.volume(1)->name, "Backup");
+    EXPECT_FALSE(list.volume(4).has_value());
+    EXPECT_FALSE(list.volume(-1).has_value());
+
+    const struct {
+        const char* path;
+        int32_t index;
+    } cases[] = {
+        {"/", 0},
+        {"/etc/passwd", 0},
+        {"/media/ann", 0},
+        {"/media/ann/Backup", 1},
+        {"/media/ann/Backup/a/b", 1},
+        {"/media/ann/Backup/inner/x", 2},
+        {"/media/ann/Backupx", 0}, // a longer name is not inside the mount point
+        {"/media/ann/Back/y", 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(list.indexOfVolumeHolding(c.path), c.index) << c.path;
+
+    EXPECT_EQ(list.indexOfVolumeNamed("backup"), 1);
+    EXPECT_EQ(list.indexOfVolumeNamed(fw::VolumeFilter::kRootVolumeName), 0);
+    EXPECT_EQ(list.indexOfVolumeNamed("Missing"), -1);
+}
+
+TEST_F(VolumeListTest, NamesADeviceByItsLabelLink)
+{
+    // The label folder links each (udev-encoded) label to its device file.
+    QDir().mkpath(dir.filePath("labels"));
+    ASSERT_EQ(::symlink("/dev/null", path("labels/Disk\\x20One").c_str()), 0);
+    writeTable(std::string(kTable) + "33 20 1:3 / /media/ann/sdz1 rw - ext4 /dev/null rw\n");
+    std::ofstream(path("fstab")) << "";
+    fw::VolumeList list({path("mountinfo"), path("fstab"), path("labels"), "/home/ann"});
+    ASSERT_EQ(list.count(), 5);
+    EXPECT_EQ(list.volume(4)->name, "Disk One");
+    EXPECT_EQ(list.volume(1)->name, "Backup") << "no label: the mount point's last part";
+}
+
+TEST_F(VolumeListTest, UnreadableTableStillGivesTheRoot)
+{
+    fw::VolumeList list({path("missing"), path("missing"), path("missing"), "/home/ann"});
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.volume(0)->mountPoint, "/");
+}
+
+TEST_F(VolumeListTest, RereadsAfterInvalidate)
+{
+    writeTable(kTable);
+    fw::VolumeList list = makeList();
+    ASSERT_EQ(list.count(), 4);
+    writeTable("20 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
+    EXPECT_EQ(list.count(), 4) << "a plain file never signals a change";
+    list.invalidate();
+    EXPECT_EQ(list.count(), 1);
+}

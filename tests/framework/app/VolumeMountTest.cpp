@@ -1,0 +1,80 @@
+#include "FolderItem.h"
+#include "VolumeList.h"
+#include "VolumeStatistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace
+{
+
+// A real tmpfs mounted under /media while the test runs (root only).
+class TmpfsUnderMedia : public ::testing::Test
+{
+protected:
+    std::string mountPoint;
+
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "mounting needs root";
+        fw::VolumeCount(); // the list is read before the mount: the change must be noticed
+        mountPoint = "/media/Brenvik Test " + std::to_string(::getpid());
+        std::filesystem::create_directories(mountPoint);
+        if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=8m") != 0) {
+            const int error = errno;
+            std::filesystem::remove(mountPoint);
+            mountPoint.clear();
+            GTEST_SKIP() << "cannot mount tmpfs here: " << std::strerror(error);
+        }
+    }
+    void TearDown() override
+    {
+        if (mountPoint.empty())
+            return;
+        ::umount2(mountPoint.c_str(), MNT_DETACH);
+        std::filesystem::remove(mountPoint);
+    }
+
+    int32_t indexOfMount()
+    {
+        auto volumes = fw::VolumeList::shared().volumes();
+        for (size_t i = 0; i < volumes.size(); ++i) {
+            if (volumes[i].mountPoint == mountPoint)
+                return static_cast<int32_t>(i);
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(TmpfsUnderMedia, AppearsWithItsNameAndFreeSpaceAndGoesAway)
+{
+    const int32_t index = indexOfMount();
+    ASSERT_GT(index, 0) << "the kernel's change signal makes the list read the table again";
+    const std::string name = mountPoint.substr(std::string("/media/").size());
+
+    fw::Ref<fw::FolderItem> volume = fw::Volume(index);
+    ASSERT_TRUE(volume);
+    EXPECT_EQ(volume->DisplayName().toUtf8(), name) << "a blank (\\040 in the table) survives";
+    EXPECT_EQ(volume->AbsolutePath().toUtf8(), name + ":");
+    EXPECT_FALSE(volume->Parent());
+    EXPECT_EQ(fw::GetFolderItem(name + ":")->posixPath(), mountPoint);
+
+    std::optional<fw::VolumeStats> stats = fw::VolumeStatistics::shared().query(mountPoint);
+    ASSERT_TRUE(stats.has_value());
+    EXPECT_EQ(stats->totalBytes, 8u * 1024 * 1024);
+    EXPECT_GT(stats->freeBytes, 0u);
+    EXPECT_LE(stats->freeBytes, stats->totalBytes);
+
+    const int32_t countWith = fw::VolumeCount();
+    ASSERT_EQ(::umount2(mountPoint.c_str(), 0), 0);
+    EXPECT_EQ(fw::VolumeCount(), countWith - 1);
+    EXPECT_EQ(indexOfMount(), -1);
+}
