@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exceptions.h"
 #include "PluginSDK.h"
 #include "Ref.h"
 
@@ -51,5 +52,22 @@ private:
     friend class Runtime;
     FrameworkObject m_handle = nullptr;
 };
+
+// Takes over a reference the caller owns (a plug-in member's or service's result) as a Ref<T>:
+// the object's own C++ part when it has one, else a new T attached to it (T needs a
+// constructor from FrameworkObject). Null for a null or dead handle. A C++ part of another
+// class raises NilObjectException, after the reference was given up.
+template <class T> Ref<T> adoptHandle(FrameworkObject handle)
+{
+    if (!Object::isAlive(handle))
+        return nullptr;
+    if (Object* existing = Object::fromHandle(handle)) {
+        if (T* typed = dynamic_cast<T*>(existing))
+            return Ref<T>::adopt(typed);
+        existing->release();
+        throw NilObjectException("The object is not of the class the caller expects.");
+    }
+    return Ref<T>::adopt(new T(handle));
+}
 
 } // namespace fw

@@ -58,7 +58,11 @@ typedef struct RuntimeString {
 /* The bytes of a string: they start one byte after its storage pointer. */
 #define RuntimeStringBytes(s) ((s)->storage + 1)
 
-/* "The framework reads or writes the field itself", in a property's getter or setter slot. */
+/*
+ * "The framework reads or writes the field itself", in a property's getter or setter slot. A
+ * String or object field that the framework writes holds one reference to its value (the old
+ * value is given up); the class's destructor gives up whatever the fields hold at the end.
+ */
 #define kPluginFieldAccess ((void*)(uintptr_t)-1)
 
 typedef struct PluginPropertyDefinition {

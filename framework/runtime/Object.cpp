@@ -1,0 +1,84 @@
+#include "Object.h"
+
+#include "ClassInfo.h"
+#include "Exceptions.h"
+#include "ObjectStore_p.h"
+#include "Runtime.h"
+
+namespace fw {
+
+Object::Object(const ClassInfo& cls)
+{
+    m_handle = ObjectStore::create(cls, 0);
+    if (!m_handle)
+        throw RuntimeException("OutOfMemoryException", "No memory for an object of class " + cls.name());
+    ObjectStore::header(m_handle)->cppObject = this;
+}
+
+Object::Object(FrameworkObject existing)
+{
+    ObjectHeader* h = ObjectStore::liveHeader(existing);
+    if (!h)
+        throw NilObjectException("The object to wrap no longer exists.");
+    if (h->cppObject)
+        throw RuntimeException("RuntimeException", "The object of class " + h->cls->name() +
+                                                       " already has a C++ part.");
+    h->cppObject = this;
+    m_handle = existing;
+}
+
+Object::~Object()
+{
+    // The runtime clears the link before it runs this destructor; a link still set means the
+    // object is going away outside the runtime (a constructor of a subclass threw).
+    ObjectHeader* h = ObjectStore::header(m_handle);
+    if (h && h->cppObject == this)
+        ObjectStore::destroyWithoutCppPart(m_handle);
+}
+
+const ClassInfo& Object::classInfo() const
+{
+    return *ObjectStore::header(m_handle)->cls;
+}
+
+bool Object::isA(const ClassInfo& cls) const
+{
+    return classInfo().inheritsFrom(cls);
+}
+
+void Object::retain() const
+{
+    ObjectStore::retain(m_handle);
+}
+
+void Object::release() const
+{
+    ObjectStore::release(m_handle);
+}
+
+int32_t Object::referenceCount() const
+{
+    ObjectHeader* h = ObjectStore::header(m_handle);
+    return h ? h->refCount : 0;
+}
+
+void* Object::instanceData(const ClassInfo& cls) const
+{
+    if (cls.kind() != ClassKind::Plugin || !isA(cls))
+        throw NilObjectException("An object of class " + classInfo().name() +
+                                 " has no instance data of class " + cls.name() + ".");
+    return ObjectStore::instanceBase(m_handle) + cls.dataOffset();
+}
+
+Object* Object::fromHandle(FrameworkObject handle)
+{
+    ObjectHeader* h = ObjectStore::liveHeader(handle);
+    return h ? h->cppObject : nullptr;
+}
+
+bool Object::isAlive(FrameworkObject handle)
+{
+    return ObjectStore::isAlive(handle);
+}
+
+} // namespace fw
