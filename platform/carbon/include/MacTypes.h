@@ -82,6 +82,10 @@ enum {
     nilHandleErr = -109,
     memWZErr = -111,
     fnfErr = -43,
+    nsvErr = -35,
+    bdNamErr = -37,
+    dirNFErr = -120,
+    memLockedErr = -117,
     ioErr = -36,
     eofErr = -39,
     unimpErr = -4

@@ -1,7 +1,16 @@
 /*
  * Memory Manager: pointers and relocatable handles, with the published names. A Handle is a
  * pointer to a master pointer; its size is kept by the manager. MemError() reports the result of
- * the last call on the calling thread.
+ * the last call on the calling thread. Every function is thread-safe.
+ *
+ * Blocks are 16-byte aligned; new blocks of NewPtr and NewHandle are not cleared. The manager
+ * knows every live pointer and handle: disposing of one twice, or passing one it never made,
+ * does nothing and sets memWZErr (nilHandleErr for NULL) instead of corrupting memory.
+ * A negative size gives memFullErr.
+ *
+ * A locked handle's block never moves: SetHandleSize may shrink it, but growing it beyond the
+ * size it was last allocated with gives memLockedErr and leaves it unchanged. An unlocked
+ * handle's block may move whenever its size changes.
  */
 #ifndef BRENVIK_MACMEMORY_H
 #define BRENVIK_MACMEMORY_H

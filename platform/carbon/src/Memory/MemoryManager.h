@@ -1,0 +1,52 @@
+#pragma once
+
+#include <Carbon/MacMemory.h>
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+// Bookkeeping of every live pointer and handle, so that a stale or foreign one is refused
+// instead of corrupting the heap. Every member returns an explicit OSErr.
+class MemoryManager
+{
+public:
+    static MemoryManager& instance();
+
+    OSErr newPtr(Size size, bool clear, Ptr* out);
+    OSErr disposePtr(Ptr p);
+    OSErr ptrSize(Ptr p, Size* out);
+
+    OSErr newHandle(Size size, bool clear, Handle* out);
+    OSErr newEmptyHandle(Handle* out);
+    OSErr disposeHandle(Handle h);
+    OSErr handleSize(Handle h, Size* out);
+    OSErr setHandleSize(Handle h, Size newSize);
+    OSErr emptyHandle(Handle h);
+    OSErr handleState(Handle h, SInt8* out);
+    OSErr setHandleState(Handle h, SInt8 flags);
+    // Appends bytes (which may lie inside the handle itself) to the end of the handle.
+    OSErr append(Handle h, const void* bytes, Size count);
+    // Replaces the handle's contents with a copy of the bytes.
+    OSErr assign(Handle h, const void* bytes, Size count);
+    OSErr duplicate(Handle h, Handle* out);
+
+private:
+    struct HandleRecord {
+        Ptr master = nullptr; // first: a Handle is the address of this field
+        Size size = 0;
+        Size capacity = 0;
+        SInt8 state = 0;
+    };
+
+    HandleRecord* findLocked(Handle h, OSErr* err);
+    // Runs action(record) under the lock, or gives the handle's error.
+    template <class Action> OSErr withRecord(Handle h, Action action);
+    OSErr resizeLocked(HandleRecord& record, Size newSize);
+    // Writes count bytes at `at`; the handle's size becomes at + count.
+    OSErr storeLocked(HandleRecord& record, Size at, const void* bytes, Size count);
+
+    std::mutex m_mutex;
+    std::unordered_map<void*, Size> m_pointers;
+    std::unordered_map<Handle, std::unique_ptr<HandleRecord>> m_handles;
+};

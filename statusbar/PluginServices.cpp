@@ -1,0 +1,154 @@
+#include "PluginServices.h"
+
+#include <Carbon/MacMemory.h>
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace
+{
+
+std::mutex servicesMutex;
+ServiceResolver currentResolver = nullptr;
+
+// Found services by name, and the legacy block each converted class record points at (a
+// converted record must never be read as 16-byte records again).
+std::unordered_map<std::string, void*>& keptServices()
+{
+    static auto* services = new std::unordered_map<std::string, void*>;
+    return *services;
+}
+
+std::unordered_map<const PluginClassDefinition*, const void*>& convertedRecords()
+{
+    static auto* records = new std::unordered_map<const PluginClassDefinition*, const void*>;
+    return *records;
+}
+
+} // namespace
+
+void PluginServices::setResolver(ServiceResolver resolver)
+{
+    std::lock_guard lock(servicesMutex);
+    currentResolver = resolver;
+    keptServices().clear();
+}
+
+void* PluginServices::lookup(const char* name)
+{
+    if (!name)
+        return nullptr;
+    std::lock_guard lock(servicesMutex);
+    try {
+        const auto it = keptServices().find(name);
+        if (it != keptServices().end())
+            return it->second;
+        void* service = currentResolver ? currentResolver(name) : nullptr;
+        if (service)
+            keptServices().emplace(name, service);
+        return service;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+std::optional<double> PluginServices::frameworkVersion()
+{
+    const auto getVersion = service<GetFrameworkVersionProc>(kServiceGetFrameworkVersion);
+    if (!getVersion)
+        return std::nullopt;
+    return getVersion();
+}
+
+bool PluginServices::registerPluginVersion(int32_t version)
+{
+    const auto registerVersion = service<RegisterPluginVersionProc>(kServiceRegisterPluginVersion);
+    if (!registerVersion)
+        return false;
+    registerVersion(version);
+    return true;
+}
+
+bool PluginServices::registerClass(PluginClassDefinition* definition)
+{
+    return registerWithRecords(kServicePluginRegisterClass, definition);
+}
+
+bool PluginServices::registerClassExtension(PluginClassDefinition* definition)
+{
+    return registerWithRecords(kServicePluginRegisterClassExtension, definition);
+}
+
+bool PluginServices::registerWithRecords(const char* serviceName, PluginClassDefinition* definition)
+{
+    // The class and extension services share one signature.
+    const auto registerRecord = service<PluginRegisterClassProc>(serviceName);
+    if (!registerRecord || !definition)
+        return false;
+    const std::optional<double> version = frameworkVersion();
+    // A version that is no number compares false and keeps the current records.
+    if ((!version || *version < 5.9) && !useLegacyMethodRecords(definition))
+        return false;
+    registerRecord(definition);
+    return true;
+}
+
+bool PluginServices::useLegacyMethodRecords(PluginClassDefinition* definition)
+{
+    if (!definition->methods || definition->methodCount <= 0)
+        return true;
+    {
+        std::lock_guard lock(servicesMutex);
+        const auto it = convertedRecords().find(definition);
+        if (it != convertedRecords().end() && it->second == definition->methods)
+            return true;
+    }
+    const auto count = size_t(definition->methodCount);
+    auto* legacy = reinterpret_cast<PluginMethodDefinitionLegacy*>(
+        NewPtr(Size(count * sizeof(PluginMethodDefinitionLegacy))));
+    if (!legacy)
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        const PluginMethodDefinition& method = definition->methods[i];
+        legacy[i] = {method.function, method.setterFunction, method.declaration};
+    }
+    definition->methods = reinterpret_cast<PluginMethodDefinition*>(legacy);
+    try {
+        std::lock_guard lock(servicesMutex);
+        convertedRecords()[definition] = legacy;
+    } catch (...) {
+        // Only a second registration of the same record would miss this mark.
+    }
+    return true;
+}
+
+bool PluginServices::registerMethod(PluginMethodDefinition* definition)
+{
+    const auto registerOne = service<PluginRegisterMethodProc>(kServicePluginRegisterMethod);
+    if (!registerOne || !definition)
+        return false;
+    registerOne(definition);
+    return true;
+}
+
+RuntimeString* PluginServices::buildString(const void* bytes, int32_t length)
+{
+    const auto build = service<BuildStringProc>(kServiceBuildString);
+    return build ? build(bytes, length) : nullptr;
+}
+
+bool PluginServices::setStringEncoding(RuntimeString* string, uint32_t encoding)
+{
+    const auto setEncoding = service<SetStringEncodingProc>(kServiceSetStringEncoding);
+    if (!setEncoding || !string)
+        return false;
+    setEncoding(string, encoding);
+    return true;
+}
+
+uint32_t PluginServices::stringEncoding(RuntimeString* string)
+{
+    const auto getEncoding = service<GetStringEncodingProc>(kServiceGetStringEncoding);
+    return getEncoding && string ? getEncoding(string) : 0;
+}
