@@ -49,7 +49,7 @@ void roundDigits(DecimalDigits& d, int decimals)
     if (keep >= static_cast<long>(d.digits.size()))
         return;
     if (keep < 0) {
-        d.digits = "0";
+        d.digits.assign(1, '0'); // not = "0": GCC 12 reports a false -Wrestrict at -O2
         d.pointPosition = 1;
         return;
     }
