@@ -1,0 +1,95 @@
+#include "Surface.h"
+
+#include <cstring>
+
+namespace qd
+{
+
+namespace
+{
+
+uint32_t expand5(uint32_t v)
+{
+    return (v << 3) | (v >> 2);
+}
+
+void store32(uint8_t* p, uint32_t argb)
+{
+    p[0] = uint8_t(argb >> 24);
+    p[1] = uint8_t(argb >> 16);
+    p[2] = uint8_t(argb >> 8);
+    p[3] = uint8_t(argb);
+}
+
+} // namespace
+
+uint32_t Surface::from555(uint16_t v)
+{
+    return 0xFF000000u | (expand5((v >> 10) & 0x1F) << 16) | (expand5((v >> 5) & 0x1F) << 8) |
+           expand5(v & 0x1F);
+}
+
+uint16_t Surface::to555(uint32_t argb)
+{
+    return uint16_t((((argb >> 19) & 0x1F) << 10) | (((argb >> 11) & 0x1F) << 5) |
+                    ((argb >> 3) & 0x1F));
+}
+
+uint32_t Surface::pixel(int x, int y) const
+{
+    uint32_t value = 0;
+    readRow(y, x, 1, &value);
+    return value;
+}
+
+void Surface::setPixel(int x, int y, uint32_t argb)
+{
+    writeRow(y, x, 1, &argb);
+}
+
+void Surface::readRow(int y, int x, int count, uint32_t* argb) const
+{
+    const uint8_t* row = rowAddress(y);
+    const int first = x - m_bounds.left;
+    if (m_depth == 32) {
+        for (int i = 0; i < count; ++i)
+            argb[i] = fromBigEndian32(row + 4 * (first + i));
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* p = row + 2 * (first + i);
+        argb[i] = from555(uint16_t((p[0] << 8) | p[1]));
+    }
+}
+
+void Surface::writeRow(int y, int x, int count, const uint32_t* argb)
+{
+    uint8_t* row = rowAddress(y);
+    const int first = x - m_bounds.left;
+    if (m_depth == 32) {
+        for (int i = 0; i < count; ++i)
+            store32(row + 4 * (first + i), argb[i]);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const uint16_t v = to555(argb[i]);
+        uint8_t* p = row + 2 * (first + i);
+        p[0] = uint8_t(v >> 8);
+        p[1] = uint8_t(v);
+    }
+}
+
+void Surface::fill(const Rect& rect, uint32_t argb)
+{
+    if (rect.bottom <= rect.top || rect.right <= rect.left)
+        return;
+    const int count = rect.right - rect.left;
+    for (int x = rect.left; x < rect.right; ++x)
+        setPixel(x, rect.top, argb);
+    const size_t bytes = size_t(count) * size_t(m_depth / 8);
+    const uint8_t* first = rowAddress(rect.top) + (rect.left - m_bounds.left) * (m_depth / 8);
+    for (int y = rect.top + 1; y < rect.bottom; ++y)
+        std::memcpy(rowAddress(y) + (rect.left - m_bounds.left) * (m_depth / 8), first, bytes);
+}
+
+} // namespace qd
