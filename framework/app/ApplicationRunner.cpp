@@ -10,6 +10,7 @@
 #include "Runtime.h"
 #include "TerminationSignals.h"
 #include "Timer.h"
+#include "VendorServices.h"
 
 #include <QApplication>
 
@@ -46,6 +47,7 @@ void ApplicationRunner::installFrameworkClasses()
         if (RuntimeError error = ClassTable::instance().setFactory(name, factory))
             Runtime::warn("app: " + error.message);
     }
+    VendorServices::install();
 }
 
 void ApplicationRunner::installHooks()

@@ -196,6 +196,65 @@ typedef FrameworkObject (*FolderItemFromFSSpecProc)(const void* fsSpec);
 #define kServiceStartMovieToolbox "StartMovieToolbox"
 typedef int32_t (*StartMovieToolboxProc)(void);
 
+/* ---- Services for the vendor's libraries (preferences, volumes, login items, facts, icons).
+ * Served by framework/app/VendorServices. In their declarations an Int64 is an int64_t. ---- */
+
+/* The folder item's POSIX path as a new UTF-8 string; null for null, a dead object or an
+   object that is no folder item. */
+#define kServiceFolderItemPosixPath "FolderItemPosixPath"
+typedef RuntimeString* (*FolderItemPosixPathProc)(FrameworkObject folderItem);
+/* A new folder item (one reference for the caller) for an absolute POSIX path in UTF-8; null
+   for a null, empty or relative path. The item need not exist. */
+#define kServiceFolderItemFromPosixPath "FolderItemFromPosixPath"
+typedef FrameworkObject (*FolderItemFromPosixPathProc)(const char* posixPath);
+
+/* What the system tells of the volume that holds a folder item (statvfs, statfs, mount table). */
+typedef struct VolumeFacts {
+    uint64_t freeBytes;      /* f_bavail * f_frsize: what an ordinary user may still write */
+    uint64_t totalBytes;     /* f_blocks * f_frsize */
+    uint64_t blockSize;      /* f_frsize */
+    uint64_t totalBlocks;    /* f_blocks */
+    uint64_t freeBlocks;     /* f_bavail */
+    uint64_t files;          /* inodes in all (0 when the file system does not count them) */
+    uint64_t freeFiles;
+    uint64_t fileSystemId;   /* f_fsid */
+    int64_t fileSystemType;  /* statfs f_type: the file system's magic number */
+    uint32_t deviceMajor;    /* of the listed volume that holds the item */
+    uint32_t deviceMinor;
+    uint8_t readOnly;        /* mounted read-only */
+    uint8_t startupVolume;   /* the item lies on volume 0, "/" */
+    uint8_t blockDevice;     /* the volume is a block device the system lists */
+    uint8_t deviceReadOnly;  /* that block device is read-only (0 without blockDevice) */
+} VolumeFacts;
+/* 1 with *out filled; 0 with *out zeroed for a null or dead item, a path on no readable volume,
+   or a volume that has not answered within a short time (it never blocks for long). */
+#define kServiceVolumeFactsForFolderItem "VolumeFactsForFolderItem"
+typedef uint8_t (*VolumeFactsForFolderItemProc)(FrameworkObject folderItem, VolumeFacts* out);
+
+/* The family name of the toolkit's system font, as a new UTF-8 string. */
+#define kServiceSystemFontName "SystemFontName"
+typedef RuntimeString* (*SystemFontNameProc)(void);
+/* Returns after that many seconds (NaN or negative: at once; at most a day) while the event
+   loop goes on handling events, also while the program quits. Main thread. */
+#define kServiceDelayKeepingEvents "DelayKeepingEvents"
+typedef void (*DelayKeepingEventsProc)(double seconds);
+
+/* Pixels of a picture, side x side, rows top-down, each 0xAARRGGBB (not premultiplied), into
+   argbOut (side * side values). side: 1 to kVendorMaxIconSide. 1 when filled, 0 otherwise. */
+enum {
+    kVendorMaxIconSide = 1024
+};
+/* An image file (PNG, JPEG, ...; at most 16 MiB) scaled to fit, centred on transparency.
+   0 for a missing, oversized or undecodable file. */
+#define kServiceImageFilePixels "ImageFilePixels"
+typedef uint8_t (*ImageFilePixelsProc)(const char* posixPath, int32_t side, uint32_t* argbOut);
+/* The desktop icon theme's icon for the file or folder at that path (by its content type).
+   0 when the theme has none. */
+#define kServiceThemeIconPixels "ThemeIconPixels"
+typedef uint8_t (*ThemeIconPixelsProc)(const char* posixPath, int32_t side, uint32_t* argbOut);
+
+/* ---- End of the services for the vendor's libraries ---- */
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "VendorError.h"
+
+#include <plist/plist.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vendor
+{
+
+struct PlistDeleter {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+// An owned libplist node (plist_t).
+using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+
+// XML property lists whose root is a dictionary, read with bounds. libplist's parser and its
+// tree functions recurse, so nesting is bounded before the text reaches them: a container is
+// opened only by the bytes "<array" or "<dict", and their count bounds the depth.
+class PropertyList
+{
+public:
+    struct Limits {
+        std::size_t maxBytes = 1024 * 1024;
+        std::size_t maxContainers = 1000;
+    };
+
+    // Errors: TooLarge (size or containers over the limits), Malformed (empty, binary, not a
+    // property list, or a root that is no dictionary).
+    static Result<PlistPtr> readDictionary(std::string_view bytes, const Limits& limits);
+    static Result<PlistPtr> readDictionary(std::string_view bytes) { return readDictionary(bytes, Limits{}); }
+
+    // The XML text of a node.
+    static std::string toXml(plist_t node);
+
+    // How often `needle` occurs in `text`, counting no further than `limit` + 1.
+    static std::size_t countOccurrences(std::string_view text, std::string_view needle, std::size_t limit);
+};
+
+} // namespace vendor
