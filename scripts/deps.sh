@@ -12,7 +12,7 @@ BRENVIK_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libfuzzer-14-dev libclang-rt-14-dev
     python3 python3-aiosmtpd python3-dbus openssl
-    imagemagick valgrind
+    imagemagick valgrind adwaita-icon-theme
 )
 
 ensure_packages() {
