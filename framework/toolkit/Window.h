@@ -138,7 +138,8 @@ template <class T, class... Args> Ref<T> createWindow(Args&&... args)
 template <class T> Ref<T> findWindow()
 {
     for (const Ref<Window>& w : Window::openWindows()) {
-        if (typeid(*w) == typeid(T) && !w->isClosed())
+        const Window& window = *w;
+        if (typeid(window) == typeid(T) && !w->isClosed())
             return Ref<T>(static_cast<T*>(w.get()));
     }
     return nullptr;
