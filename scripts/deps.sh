@@ -4,7 +4,7 @@
 
 BRENVIK_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools
+    qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
     libplist-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libpulse-dev
     dbus dbus-bin
 )

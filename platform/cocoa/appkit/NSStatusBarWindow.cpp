@@ -1,0 +1,51 @@
+#include "NSStatusBarWindow.h"
+
+#include "CocoaRuntime.h"
+
+namespace cocoa {
+
+namespace {
+
+struct WindowIvars {
+    NSRect frame;
+};
+
+WindowIvars* ivars(id self)
+{
+    return ivarsOf<WindowIvars>(self, classNamed("NSStatusBarWindow"));
+}
+
+NSRect frame(id self, SEL)
+{
+    auto* v = ivars(self);
+    return v ? v->frame : NSRect{};
+}
+
+void setFrame(id self, SEL, NSRect frame, BOOL)
+{
+    if (auto* v = ivars(self))
+        v->frame = frame;
+}
+
+} // namespace
+
+Class defineNSStatusBarWindow()
+{
+    return defineClass("NSStatusBarWindow", "NSObject", sizeof(WindowIvars),
+                       {{"frame", toImp(frame), "{NSRect={NSPoint=dd}{NSSize=dd}}@:"},
+                        {"setFrame:display:", toImp(setFrame),
+                         "v@:{NSRect={NSPoint=dd}{NSSize=dd}}c"}});
+}
+
+id newStatusBarWindow()
+{
+    return class_createInstance(classNamed("NSStatusBarWindow"), 0);
+}
+
+void setStatusBarWindowSize(id window, NSSize size)
+{
+    if (auto* v = ivars(window))
+        v->frame.size = size;
+}
+
+} // namespace cocoa

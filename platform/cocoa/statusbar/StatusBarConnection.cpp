@@ -1,0 +1,115 @@
+#include "StatusBarConnection.h"
+
+#include "StatusBarDiagnostics.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+
+namespace {
+
+constexpr uint kDoNotQueue = 4;
+constexpr uint kPrimaryOwner = 1;
+
+} // namespace
+
+StatusBarConnection::StatusBarConnection(const QString& serviceName, QObject* item,
+                                         QObject* menu, QObject* parent)
+    : QObject(parent), m_serviceName(serviceName), m_connection(QString())
+{
+    if (!QCoreApplication::instance()) {
+        StatusBarDiagnostics::report(StatusBarDiagnostics::Problem::NoApplication, {});
+        return;
+    }
+    m_connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_serviceName);
+    if (!m_connection.isConnected()) {
+        StatusBarDiagnostics::report(StatusBarDiagnostics::Problem::NoSessionBus,
+                                     m_connection.lastError().message());
+        m_connection = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(m_serviceName);
+        return;
+    }
+    StatusBarDiagnostics::solved(StatusBarDiagnostics::Problem::NoSessionBus);
+    m_connected = true;
+    m_connection.registerObject(QString::fromLatin1(kItemPath), item,
+                                QDBusConnection::ExportAdaptors);
+    m_connection.registerObject(QString::fromLatin1(kMenuPath), menu,
+                                QDBusConnection::ExportAdaptors);
+    m_watcher = new QDBusServiceWatcher(QString::fromLatin1(kWatcherService), m_connection,
+                                        QDBusServiceWatcher::WatchForRegistration |
+                                            QDBusServiceWatcher::WatchForUnregistration,
+                                        this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this,
+            &StatusBarConnection::registerWithWatcher);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [] {
+        StatusBarDiagnostics::report(StatusBarDiagnostics::Problem::NoWatcher,
+                                     QStringLiteral("it left the bus"));
+    });
+    requestName();
+}
+
+StatusBarConnection::~StatusBarConnection()
+{
+    if (!m_connected)
+        return;
+    delete m_watcher;
+    m_connection.unregisterObject(QString::fromLatin1(kItemPath));
+    m_connection.unregisterObject(QString::fromLatin1(kMenuPath));
+    // The connection closes once no QDBusConnection refers to it any more.
+    m_connection = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(m_serviceName);
+}
+
+void StatusBarConnection::requestName()
+{
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    request << m_serviceName << kDoNotQueue;
+    auto* call = new QDBusPendingCallWatcher(m_connection.asyncCall(request), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+            &StatusBarConnection::nameRequestFinished);
+}
+
+void StatusBarConnection::nameRequestFinished(QDBusPendingCallWatcher* call)
+{
+    call->deleteLater();
+    const QDBusPendingReply<uint> reply = *call;
+    if (reply.isError() || reply.value() != kPrimaryOwner) {
+        StatusBarDiagnostics::report(StatusBarDiagnostics::Problem::NoSessionBus,
+                                     reply.isError() ? reply.error().message()
+                                                     : QStringLiteral("the name %1 is taken")
+                                                           .arg(m_serviceName));
+        return;
+    }
+    m_nameOwned = true;
+    registerWithWatcher();
+}
+
+void StatusBarConnection::registerWithWatcher()
+{
+    if (!m_nameOwned)
+        return;
+    QDBusMessage registration = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kWatcherService), QStringLiteral("/StatusNotifierWatcher"),
+        QString::fromLatin1(kWatcherService), QStringLiteral("RegisterStatusNotifierItem"));
+    registration << m_serviceName;
+    auto* call = new QDBusPendingCallWatcher(m_connection.asyncCall(registration), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+            &StatusBarConnection::registrationFinished);
+}
+
+void StatusBarConnection::registrationFinished(QDBusPendingCallWatcher* call)
+{
+    call->deleteLater();
+    const QDBusPendingReply<> reply = *call;
+    if (reply.isError()) {
+        StatusBarDiagnostics::report(StatusBarDiagnostics::Problem::NoWatcher,
+                                     reply.error().message());
+        return;
+    }
+    StatusBarDiagnostics::solved(StatusBarDiagnostics::Problem::NoWatcher);
+}

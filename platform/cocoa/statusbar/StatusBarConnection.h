@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+class QDBusPendingCallWatcher;
+class QDBusServiceWatcher;
+
+// One status item's own connection to the session bus. It exports the item at
+// /StatusNotifierItem and its menu at /MenuBar, owns the item's well-known name and registers
+// that name with org.kde.StatusNotifierWatcher, again whenever a watcher appears. Every call to
+// the bus is asynchronous except the connection itself. Without an application object, a
+// session bus or a watcher it says so once (StatusBarDiagnostics) and the item goes on working
+// inside the program.
+class StatusBarConnection : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kWatcherService = "org.kde.StatusNotifierWatcher";
+    static constexpr const char* kItemPath = "/StatusNotifierItem";
+    static constexpr const char* kMenuPath = "/MenuBar";
+
+    StatusBarConnection(const QString& serviceName, QObject* item, QObject* menu,
+                        QObject* parent = nullptr);
+    ~StatusBarConnection() override;
+
+    bool isConnected() const { return m_connected; }
+    QString serviceName() const { return m_serviceName; }
+    QDBusConnection connection() const { return m_connection; }
+
+private:
+    void requestName();
+    void nameRequestFinished(QDBusPendingCallWatcher* call);
+    void registerWithWatcher();
+    void registrationFinished(QDBusPendingCallWatcher* call);
+
+    QString m_serviceName;
+    QDBusConnection m_connection;
+    QDBusServiceWatcher* m_watcher = nullptr;
+    bool m_connected = false;
+    bool m_nameOwned = false;
+};

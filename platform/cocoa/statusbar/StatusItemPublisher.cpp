@@ -1,0 +1,65 @@
+#include "StatusItemPublisher.h"
+
+#include "StatusBarConnection.h"
+#include "StatusItemPrivate_p.h"
+
+StatusItemPublisher::StatusItemPublisher() : d(std::make_unique<StatusItemPrivate>()) {}
+
+StatusItemPublisher::~StatusItemPublisher() = default;
+
+void StatusItemPublisher::setTitle(const cocoa::AttributedText& title)
+{
+    d->setTitle(title);
+}
+
+void StatusItemPublisher::setImage(const QImage& image)
+{
+    d->setImage(image);
+}
+
+void StatusItemPublisher::setToolTip(const QString& toolTip)
+{
+    d->setToolTip(toolTip);
+}
+
+void StatusItemPublisher::setMenu(const MenuNode* root)
+{
+    d->setHasMenu(root != nullptr);
+    d->exporter()->setMenu(root ? *root : MenuNode{});
+}
+
+void StatusItemPublisher::setMenuRefresher(std::function<void()> refresher)
+{
+    d->exporter()->setRefresher(std::move(refresher));
+}
+
+void StatusItemPublisher::setActions(std::function<void()> primary,
+                                     std::function<void()> secondary)
+{
+    d->setActions(std::move(primary), std::move(secondary));
+}
+
+void StatusItemPublisher::setEnabled(bool enabled)
+{
+    d->setEnabled(enabled);
+}
+
+QString StatusItemPublisher::serviceName() const
+{
+    return d->serviceName();
+}
+
+bool StatusItemPublisher::isOnBus() const
+{
+    return d->connection()->isConnected();
+}
+
+QImage StatusItemPublisher::iconImage() const
+{
+    return d->iconImage();
+}
+
+const DBusMenuExporter& StatusItemPublisher::menuExporter() const
+{
+    return *d->exporter();
+}

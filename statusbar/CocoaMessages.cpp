@@ -1,0 +1,103 @@
+#include "CocoaMessages.h"
+
+#include "CocoaBridge.h"
+#include "PluginServices.h"
+#include "PluginStringConversions.h"
+
+#include <climits>
+#include <cmath>
+
+namespace CocoaMessages {
+
+using CocoaBridge::ScopedPool;
+using CocoaBridge::send;
+
+RuntimeString* getString(id object, const char* getter)
+{
+    if (!object)
+        return nullptr;
+    ScopedPool pool;
+    const id text = send(object, getter);
+    return text ? CFStringToRuntimeString(reinterpret_cast<CFStringRef>(text), false) : nullptr;
+}
+
+void setString(id object, const char* setter, RuntimeString* value)
+{
+    if (!object)
+        return;
+    ScopedPool pool;
+    CFStringRef text = RuntimeStringToCFString(value);
+    send<void>(object, setter, text);
+    if (text)
+        CFRelease(text);
+}
+
+int32_t getBoolean(id object, const char* getter)
+{
+    if (!object)
+        return 0;
+    ScopedPool pool;
+    return send<BOOL>(object, getter) ? 1 : 0;
+}
+
+void setBoolean(id object, const char* setter, int32_t value)
+{
+    if (!object)
+        return;
+    ScopedPool pool;
+    send<void>(object, setter, BOOL((value & 0xFF) != 0));
+}
+
+int32_t getInteger(id object, const char* getter)
+{
+    if (!object)
+        return 0;
+    ScopedPool pool;
+    return int32_t(send<NSInteger>(object, getter));
+}
+
+void setInteger(id object, const char* setter, int32_t value)
+{
+    if (!object)
+        return;
+    ScopedPool pool;
+    send<void>(object, setter, NSInteger(value));
+}
+
+void setImage(id object, const char* setter, id image)
+{
+    if (object) {
+        ScopedPool pool;
+        send<void>(object, setter, image);
+    }
+    CocoaBridge::FreeNSObject(image);
+}
+
+FrameworkObject wrap(const char* className, const PluginClassDefinition& definition, id object)
+{
+    if (!object)
+        return nullptr;
+    auto newInstance = PluginServices::service<PluginNewInstanceProc>(kServicePluginNewInstance);
+    FrameworkObject wrapper = newInstance ? newInstance(className) : nullptr;
+    if (!wrapper)
+        return nullptr;
+    auto* data = reinterpret_cast<MenuData*>(reinterpret_cast<char*>(wrapper) +
+                                             definition.dataOffset);
+    data->handle = object;
+    data->release = 1;
+    CocoaBridge::RetainNSObject(object);
+    return wrapper;
+}
+
+int32_t truncated(CGFloat value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= CGFloat(INT32_MAX))
+        return INT32_MAX;
+    if (value <= CGFloat(INT32_MIN))
+        return INT32_MIN;
+    return int32_t(value);
+}
+
+} // namespace CocoaMessages

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "TraywickTypes.h"
+
+#include <algorithm>
+#include <cstddef>
+
+// The message patterns the members of the three classes share: strings, Booleans and integers
+// read from and written to a Cocoa object, each in a fresh autorelease pool, and wrapper
+// objects made for Cocoa objects that the host did not create. A nil object reads as 0, false
+// or null and takes nothing.
+namespace CocoaMessages {
+
+RuntimeString* getString(id object, const char* getter);
+// A null string is sent as nil; the CFString made for the message is released right after.
+void setString(id object, const char* setter, RuntimeString* value);
+int32_t getBoolean(id object, const char* getter);
+void setBoolean(id object, const char* setter, int32_t value);
+int32_t getInteger(id object, const char* getter);
+void setInteger(id object, const char* setter, int32_t value);
+
+// Sends `setter` with an image (nil included), then gives the image up: the receiver keeps its
+// own reference. Without a receiver only the image is given up.
+void setImage(id object, const char* setter, id image);
+
+// A new object of the plug-in class `className` wrapping `object`: its Handle, its Release
+// set, and one reference taken for it. Null for nil or when no object can be made.
+FrameworkObject wrap(const char* className, const PluginClassDefinition& definition, id object);
+
+// An integer from a float, truncated toward zero, saturating (NaN gives 0).
+int32_t truncated(CGFloat value);
+
+// A selector name as a template argument, so that a member's record names its message.
+template <size_t N> struct Selector {
+    constexpr Selector(const char (&text)[N]) { std::copy_n(text, N, name); }
+    char name[N];
+};
+
+// Members that only pass a value between the host and one message to the object that
+// `CocoaObject` finds for the host's object.
+template <auto CocoaObject, Selector Getter> RuntimeString* stringMember(FrameworkObject object)
+{
+    return getString(CocoaObject(object), Getter.name);
+}
+
+template <auto CocoaObject, Selector Setter>
+void stringSetterMember(FrameworkObject object, RuntimeString* value)
+{
+    setString(CocoaObject(object), Setter.name, value);
+}
+
+template <auto CocoaObject, Selector Getter> int32_t booleanMember(FrameworkObject object)
+{
+    return getBoolean(CocoaObject(object), Getter.name);
+}
+
+template <auto CocoaObject, Selector Setter>
+void booleanSetterMember(FrameworkObject object, int32_t value)
+{
+    setBoolean(CocoaObject(object), Setter.name, value);
+}
+
+template <auto CocoaObject, Selector Getter> int32_t integerMember(FrameworkObject object)
+{
+    return getInteger(CocoaObject(object), Getter.name);
+}
+
+template <auto CocoaObject, Selector Setter>
+void integerSetterMember(FrameworkObject object, int32_t value)
+{
+    setInteger(CocoaObject(object), Setter.name, value);
+}
+
+} // namespace CocoaMessages

@@ -1,0 +1,135 @@
+#include "ImageMakers.h"
+
+#include "CocoaBridge.h"
+#include "PluginServices.h"
+#include "PluginStringConversions.h"
+
+#include <cstring>
+
+namespace ImageMakers {
+
+namespace {
+
+using CocoaBridge::getClass;
+using CocoaBridge::send;
+
+id newInstance(const char* className)
+{
+    const id cls = getClass(className);
+    return cls ? send(cls, "alloc") : nil;
+}
+
+// The block's bytes when it holds at least `needed` of them.
+const void* blockBytes(FrameworkObject block, int64_t needed)
+{
+    auto getPtr = PluginServices::service<MemoryBlockGetPtrProc>(kServiceMemoryBlockGetPtr);
+    auto getSize = PluginServices::service<MemoryBlockGetSizeProc>(kServiceMemoryBlockGetSize);
+    if (!getPtr || !getSize || getSize(block) < needed)
+        return nullptr;
+    return getPtr(block);
+}
+
+} // namespace
+
+id NewImageFromData(CFDataRef data)
+{
+    if (!data)
+        return nil;
+    CocoaBridge::ScopedPool pool;
+    const id image = newInstance("NSImage");
+    return image ? send(image, "initWithData:", data) : nil;
+}
+
+id NewImageFromURL(CFURLRef url)
+{
+    if (!url)
+        return nil;
+    CocoaBridge::ScopedPool pool;
+    const id image = newInstance("NSImage");
+    return image ? send(image, "initWithContentsOfURL:", url) : nil;
+}
+
+id NewImageWithSize(float width, float height)
+{
+    if (!CocoaBridge::state().cocoaPresent)
+        return nil;
+    CocoaBridge::ScopedPool pool;
+    const id image = newInstance("NSImage");
+    return image ? send(image, "initWithSize:", NSSize{width, height}) : nil;
+}
+
+id NewBitmapImageRep(unsigned char** planes, NSInteger width, NSInteger height,
+                     NSInteger bitsPerSample, NSInteger samplesPerPixel, bool hasAlpha,
+                     bool isPlanar, NSInteger bytesPerRow, NSInteger bitsPerPixel)
+{
+    CocoaBridge::ScopedPool pool;
+    CFStringRef colorSpace = CocoaBridge::LoadCocoaCFString(CFSTR("NSCalibratedRGBColorSpace"));
+    const id rep = colorSpace ? newInstance("NSBitmapImageRep") : nil;
+    if (!rep)
+        return nil;
+    return send(rep,
+                "initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:"
+                "hasAlpha:isPlanar:colorSpaceName:bytesPerRow:bitsPerPixel:",
+                planes, width, height, bitsPerSample, samplesPerPixel, BOOL(hasAlpha),
+                BOOL(isPlanar), colorSpace, bytesPerRow, bitsPerPixel);
+}
+
+id NewAttributedStringFromRTF(CFDataRef data)
+{
+    if (!data)
+        return nil;
+    CocoaBridge::ScopedPool pool;
+    const id string = newInstance("NSAttributedString");
+    return string ? send(string, "initWithRTF:documentAttributes:", data,
+                         static_cast<id*>(nullptr))
+                  : nil;
+}
+
+id NewImageFromRGBA(FrameworkObject block, int32_t width, int32_t height)
+{
+    if (!block || width <= 0 || height <= 0)
+        return nil;
+    const int64_t bytes = int64_t(width) * height * 4;
+    const void* pixels = blockBytes(block, bytes);
+    if (!pixels)
+        return nil;
+    const id rep = NewBitmapImageRep(nullptr, width, height, 8, 4, true, false,
+                                     NSInteger(width) * 4, 32);
+    if (!rep)
+        return nil;
+    auto* target = send<unsigned char*>(rep, "bitmapData");
+    if (target)
+        std::memcpy(target, pixels, size_t(bytes));
+    const id image = target ? NewImageWithSize(float(width), float(height)) : nil;
+    if (image)
+        send<void>(image, "addRepresentation:", rep);
+    CocoaBridge::FreeNSObject(rep); // the image keeps its own reference
+    return image;
+}
+
+namespace {
+
+// Converts a host string for a maker and releases the converted value after it.
+template <class Ref> id withConverted(RuntimeString* value, Ref (*convert)(RuntimeString*),
+                                      id (*make)(Ref))
+{
+    const Ref converted = convert(value);
+    const id made = make(converted);
+    if (converted)
+        CFRelease(converted);
+    return made;
+}
+
+} // namespace
+
+id NewImageFromBytes(RuntimeString* data)
+{
+    return withConverted(data, RuntimeStringToCFData, NewImageFromData);
+}
+
+id NewImageFromURLText(RuntimeString* url)
+{
+    return withConverted(url, RuntimeStringToCFURL, NewImageFromURL);
+}
+
+} // namespace ImageMakers

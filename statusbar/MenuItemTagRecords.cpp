@@ -1,0 +1,204 @@
+#include "MenuItemTagRecords.h"
+
+#include "CocoaBridge.h"
+#include "PluginServices.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+namespace MenuItemTagRecords {
+
+namespace {
+
+using CocoaBridge::send;
+
+std::mutex s_mutex;
+
+// Heap-allocated once and never destroyed: the records outlive every static destructor.
+std::unordered_set<MenuItemTagRecord*>& liveRecords()
+{
+    static auto* records = new std::unordered_set<MenuItemTagRecord*>;
+    return *records;
+}
+
+// Items whose record's owner closed, each held with one reference until it can go.
+std::vector<id>& closedItems()
+{
+    static auto* items = new std::vector<id>;
+    return *items;
+}
+
+MenuItemTagRecord* recordOfTag(NSInteger tag)
+{
+    auto* record = reinterpret_cast<MenuItemTagRecord*>(tag);
+    return liveRecords().contains(record) ? record : nullptr;
+}
+
+NSInteger rawTag(id item)
+{
+    CocoaBridge::ScopedPool pool;
+    return send<NSInteger>(item, "tag");
+}
+
+void lockObject(FrameworkObject object)
+{
+    if (auto lock = PluginServices::service<LockObjectProc>(kServiceLockObject))
+        lock(object);
+}
+
+void unlockObject(FrameworkObject object)
+{
+    if (auto unlock = PluginServices::service<UnlockObjectProc>(kServiceUnlockObject))
+        unlock(object);
+}
+
+MenuItemTagRecord* find(id item);
+
+void giveUp(MenuItemTagRecord* record)
+{
+    if (record->tag)
+        unlockObject(record->tag);
+    {
+        std::lock_guard lock(s_mutex);
+        liveRecords().erase(record);
+    }
+    std::free(record);
+}
+
+// Gives up the records of closed items that only this library still holds. Main thread.
+void reclaim()
+{
+    auto& items = closedItems();
+    for (auto it = items.begin(); it != items.end();) {
+        const id item = *it;
+        if (send<uintptr_t>(item, "retainCount") > 1) {
+            ++it;
+            continue;
+        }
+        MenuItemTagRecord* record = find(item);
+        if (record) {
+            send<void>(item, "setTag:", NSInteger(0));
+            giveUp(record);
+        }
+        CocoaBridge::FreeNSObject(item);
+        it = items.erase(it);
+    }
+}
+
+MenuItemTagRecord* find(id item)
+{
+    if (!item)
+        return nullptr;
+    const NSInteger tag = rawTag(item);
+    std::lock_guard lock(s_mutex);
+    return recordOfTag(tag);
+}
+
+MenuItemTagRecord* attach(id item, FrameworkObject owner)
+{
+    if (!item)
+        return nullptr;
+    reclaim();
+    auto* record = static_cast<MenuItemTagRecord*>(std::calloc(1, sizeof(MenuItemTagRecord)));
+    if (!record)
+        return nullptr;
+    record->owner = owner;
+    try {
+        std::lock_guard lock(s_mutex);
+        liveRecords().insert(record);
+    } catch (...) {
+        std::free(record);
+        return nullptr;
+    }
+    CocoaBridge::ScopedPool pool;
+    send<void>(item, "setTag:", reinterpret_cast<NSInteger>(record));
+    return record;
+}
+
+} // namespace
+
+int32_t idOf(id item)
+{
+    const MenuItemTagRecord* record = find(item);
+    std::lock_guard lock(s_mutex);
+    return record ? record->id : 0;
+}
+
+void setID(id item, FrameworkObject owner, int32_t value)
+{
+    if (!item)
+        return;
+    MenuItemTagRecord* record = find(item);
+    if (!record)
+        record = attach(item, owner);
+    if (!record)
+        return;
+    std::lock_guard lock(s_mutex);
+    record->id = value;
+}
+
+FrameworkObject tagOf(id item)
+{
+    const MenuItemTagRecord* record = find(item);
+    if (!record || !record->tag)
+        return nullptr;
+    lockObject(record->tag);
+    return record->tag;
+}
+
+void setTag(id item, FrameworkObject owner, FrameworkObject value)
+{
+    if (!item)
+        return;
+    MenuItemTagRecord* record = find(item);
+    if (record && record->tag) {
+        unlockObject(record->tag);
+        record->tag = nullptr;
+    }
+    if (!value)
+        return;
+    if (!record)
+        record = attach(item, owner);
+    if (!record)
+        return;
+    lockObject(value);
+    record->tag = value;
+}
+
+bool readChoice(id item, int32_t& itemID, FrameworkObject& owner)
+{
+    const NSInteger tag = rawTag(item);
+    std::lock_guard lock(s_mutex);
+    const MenuItemTagRecord* record = recordOfTag(tag);
+    if (!record)
+        return false;
+    itemID = record->id;
+    owner = record->owner;
+    return true;
+}
+
+void ownerClosed(id item, FrameworkObject owner)
+{
+    MenuItemTagRecord* record = find(item);
+    if (!record || record->owner != owner)
+        return;
+    {
+        std::lock_guard lock(s_mutex);
+        record->owner = nullptr;
+    }
+    try {
+        auto& items = closedItems();
+        if (std::find(items.begin(), items.end(), item) == items.end()) {
+            items.push_back(item);
+            CocoaBridge::RetainNSObject(item);
+        }
+    } catch (...) {
+        // Out of memory: the record just stays, as a record always may.
+    }
+    reclaim();
+}
+
+} // namespace MenuItemTagRecords

@@ -1,0 +1,298 @@
+// Status items on a private session bus, read as a panel reads them.
+#include "PanelClient.h"
+#include "PrivateSessionBus.h"
+#include "RtfReader.h"
+#include "StatusItemPublisher.h"
+#include "StderrCapture.h"
+#include "TestApplication.h"
+#include "TestWatcher.h"
+
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace cocoa;
+
+namespace {
+
+const QColor kWarning(200, 10, 20);
+
+class StatusBusEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(PrivateSessionBus::start());
+        TestApplication::ensure();
+    }
+};
+
+const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new StatusBusEnvironment);
+
+MenuNode entry(const QString& label, bool enabled, std::function<void()> action = {})
+{
+    MenuNode node;
+    node.label = label;
+    node.enabled = enabled;
+    node.activate = std::move(action);
+    return node;
+}
+
+MenuNode separator()
+{
+    MenuNode node;
+    node.kind = MenuNode::Kind::Separator;
+    return node;
+}
+
+QImage imageOf(const IconPixmap& pixmap)
+{
+    QImage image(pixmap.width, pixmap.height, QImage::Format_ARGB32);
+    const auto* in = reinterpret_cast<const uchar*>(pixmap.bytes.constData());
+    for (int y = 0; y < pixmap.height; ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < pixmap.width; ++x, in += 4)
+            row[x] = qFromBigEndian<quint32>(in);
+    }
+    return image;
+}
+
+int pixelsNear(const QImage& image, const QColor& color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.alpha() > 200 && std::abs(p.red() - color.red()) < 12 &&
+                std::abs(p.green() - color.green()) < 12 && std::abs(p.blue() - color.blue()) < 12)
+                ++count;
+        }
+    }
+    return count;
+}
+
+class StatusItemOnBus : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_watcher.start()); }
+
+    bool waitForRegistration(const StatusItemPublisher& item, int count = 1)
+    {
+        return TestApplication::waitUntil(
+            [&] { return m_watcher.registrations(item.serviceName()) >= count; });
+    }
+
+    TestWatcher m_watcher;
+    PanelClient m_panel;
+};
+
+} // namespace
+
+TEST_F(StatusItemOnBus, RegistersAndShowsItsTitle)
+{
+    StatusItemPublisher item;
+    item.setTitle(AttributedText::plain(u"12.34 GB"));
+    ASSERT_TRUE(item.isOnBus());
+    const QRegularExpression name(QStringLiteral("^org\\.kde\\.StatusNotifierItem-%1-\\d+$")
+                                      .arg(getpid()));
+    EXPECT_TRUE(name.match(item.serviceName()).hasMatch()) << item.serviceName().toStdString();
+    ASSERT_TRUE(waitForRegistration(item));
+
+    const QString service = item.serviceName();
+    EXPECT_EQ(m_panel.text(service, "Title"), "12.34 GB");
+    EXPECT_EQ(m_panel.text(service, "XAyatanaLabel"), "12.34 GB");
+    EXPECT_EQ(m_panel.text(service, "Category"), "ApplicationStatus");
+    EXPECT_EQ(m_panel.text(service, "Status"), "Active");
+    EXPECT_FALSE(m_panel.text(service, "Id").isEmpty());
+    EXPECT_EQ(m_panel.menuPath(service), "/MenuBar");
+    const auto toolTip = m_panel.toolTip(service);
+    ASSERT_TRUE(toolTip);
+    EXPECT_EQ(toolTip->title, "12.34 GB");
+    const auto icon = m_panel.iconPixmap(service);
+    ASSERT_TRUE(icon && icon->size() == 1);
+    EXPECT_GT(icon->first().width, 0);
+    EXPECT_EQ(icon->first().bytes.size(), icon->first().width * icon->first().height * 4);
+}
+
+TEST_F(StatusItemOnBus, TheRichTitlesColourShowsInTheIconPixmap)
+{
+    const RtfResult title = RtfReader().read(
+        "{\\rtf1\\mac\\ansicpg10000\\cocoartf102\r{\\fonttbl\\f0\\fnil\\fcharset77 Sans;}\r"
+        "{\\colortbl;\\red200\\green10\\blue20;}\r\\pard\\ql\\qnatural\r\r\\f0\\fs28\\cf1 3.21 GB}");
+    ASSERT_TRUE(title.ok());
+    StatusItemPublisher item;
+    item.setTitle(title.text);
+    ASSERT_TRUE(waitForRegistration(item));
+    const auto icon = m_panel.iconPixmap(item.serviceName());
+    ASSERT_TRUE(icon && !icon->isEmpty());
+    EXPECT_GT(pixelsNear(imageOf(icon->first()), kWarning), 10);
+    EXPECT_EQ(m_panel.text(item.serviceName(), "XAyatanaLabel"), "3.21 GB");
+}
+
+TEST_F(StatusItemOnBus, SignalsGoOutOnlyWhenWhatThePanelShowsChanged)
+{
+    StatusItemPublisher item;
+    item.setTitle(AttributedText::plain(u"1.00 GB"));
+    ASSERT_TRUE(waitForRegistration(item));
+    m_panel.watch(item.serviceName());
+    TestApplication::settle(100);
+
+    for (int i = 0; i < 20; ++i)
+        item.setTitle(AttributedText::plain(u"1.00 GB"));
+    item.setToolTip(QString());
+    TestApplication::settle();
+    EXPECT_EQ(m_panel.signalCount("NewTitle"), 0);
+    EXPECT_EQ(m_panel.signalCount("NewIcon"), 0);
+    EXPECT_EQ(m_panel.signalCount("NewToolTip"), 0);
+
+    item.setTitle(AttributedText::plain(u"0.99 GB"));
+    ASSERT_TRUE(TestApplication::waitUntil([&] { return m_panel.signalCount("NewIcon") == 1; }));
+    TestApplication::settle();
+    EXPECT_EQ(m_panel.signalCount("NewTitle"), 1);
+    EXPECT_EQ(m_panel.signalCount("NewToolTip"), 1);
+    EXPECT_EQ(m_panel.signalCount("XAyatanaNewLabel"), 1);
+    EXPECT_EQ(m_panel.lastArguments("XAyatanaNewLabel").value(0).toString(), "0.99 GB");
+
+    item.setToolTip(QStringLiteral("Free space"));
+    item.setToolTip(QStringLiteral("Free space"));
+    TestApplication::settle();
+    EXPECT_EQ(m_panel.signalCount("NewToolTip"), 2);
+    EXPECT_EQ(m_panel.toolTip(item.serviceName())->title, "Free space");
+}
+
+TEST_F(StatusItemOnBus, TheMenuShowsLabelsAndStatesAndAnIdenticalRebuildCostsNothing)
+{
+    int preferences = 0;
+    const auto menu = [&](const QString& volume) {
+        MenuNode root;
+        root.children = {separator(), entry(volume, true), separator(),
+                         entry(QStringLiteral("Total Free Space 8.00 GB"), false), separator(),
+                         entry(QStringLiteral("Preferences"), true, [&] { ++preferences; })};
+        return root;
+    };
+    StatusItemPublisher item;
+    const MenuNode first = menu(QStringLiteral("Disk 8.00 GB"));
+    item.setMenu(&first);
+    ASSERT_TRUE(waitForRegistration(item));
+    const QString service = item.serviceName();
+    EXPECT_TRUE(m_panel.property(service, "ItemIsMenu").value_or(false).toBool());
+
+    const auto layout = m_panel.layout(service);
+    ASSERT_TRUE(layout);
+    ASSERT_EQ(layout->root.children.size(), 6);
+    EXPECT_EQ(layout->root.children[0].properties.value("type").toString(), "separator");
+    EXPECT_EQ(layout->root.children[1].properties.value("label").toString(), "Disk 8.00 GB");
+    EXPECT_EQ(layout->root.children[3].properties.value("enabled"), QVariant(false));
+    EXPECT_FALSE(layout->root.children[5].properties.contains("enabled"));
+    EXPECT_EQ(m_panel.aboutToShow(service, 0), std::optional<bool>(false));
+
+    m_panel.watch(service);
+    TestApplication::settle(100);
+    for (int i = 0; i < 100; ++i) {
+        const MenuNode same = menu(QStringLiteral("Disk 8.00 GB"));
+        item.setMenu(&same);
+    }
+    TestApplication::settle();
+    EXPECT_EQ(m_panel.signalCount("LayoutUpdated"), 0);
+    EXPECT_EQ(m_panel.signalCount("ItemsPropertiesUpdated"), 0);
+    EXPECT_EQ(m_panel.layout(service)->revision, layout->revision);
+
+    const MenuNode fuller = menu(QStringLiteral("Disk 7.99 GB"));
+    item.setMenu(&fuller);
+    ASSERT_TRUE(TestApplication::waitUntil(
+        [&] { return m_panel.signalCount("ItemsPropertiesUpdated") == 1; }));
+    TestApplication::settle();
+    EXPECT_EQ(m_panel.signalCount("LayoutUpdated"), 0);
+    EXPECT_EQ(findMenuEntry(m_panel.layout(service)->root, "Disk 7.99 GB"),
+              layout->root.children[1].id);
+}
+
+TEST_F(StatusItemOnBus, AClickPerformsTheEntrysActionOnce)
+{
+    int preferences = 0;
+    int total = 0;
+    MenuNode root;
+    root.children = {separator(), entry(QStringLiteral("Total"), true, [&] { ++total; }),
+                     entry(QStringLiteral("Preferences"), true, [&] { ++preferences; })};
+    root.children[1].enabled = false;
+    StatusItemPublisher item;
+    item.setMenu(&root);
+    ASSERT_TRUE(waitForRegistration(item));
+    const QString service = item.serviceName();
+    const auto layout = m_panel.layout(service);
+    ASSERT_TRUE(layout);
+
+    EXPECT_TRUE(m_panel.sendEvent(service, findMenuEntry(layout->root, "Preferences")));
+    EXPECT_TRUE(m_panel.sendEvent(service, layout->root.children[0].id)) << "a separator";
+    EXPECT_TRUE(m_panel.sendEvent(service, findMenuEntry(layout->root, "Total")));
+    EXPECT_TRUE(m_panel.sendEvent(service, 123456)) << "an unknown id";
+    TestApplication::settle();
+    EXPECT_EQ(preferences, 1);
+    EXPECT_EQ(total, 0) << "disabled";
+}
+
+TEST_F(StatusItemOnBus, ActivationsReachOnlyTheClickedItem)
+{
+    int firstPrimary = 0, firstSecondary = 0, secondPrimary = 0;
+    StatusItemPublisher first;
+    StatusItemPublisher second;
+    first.setActions([&] { ++firstPrimary; }, [&] { ++firstSecondary; });
+    second.setActions([&] { ++secondPrimary; }, {});
+    ASSERT_TRUE(waitForRegistration(first));
+    ASSERT_TRUE(waitForRegistration(second));
+    EXPECT_NE(first.serviceName(), second.serviceName());
+
+    EXPECT_TRUE(m_panel.activate(first.serviceName()));
+    EXPECT_TRUE(m_panel.activate(first.serviceName(), true));
+    TestApplication::settle();
+    EXPECT_EQ(firstPrimary, 1);
+    EXPECT_EQ(firstSecondary, 1);
+    EXPECT_EQ(secondPrimary, 0);
+
+    second.setEnabled(false);
+    EXPECT_TRUE(m_panel.activate(second.serviceName()));
+    TestApplication::settle();
+    EXPECT_EQ(secondPrimary, 0) << "a disabled item sends no action";
+}
+
+TEST_F(StatusItemOnBus, AnItemLeavesThePanelWhenItGoes)
+{
+    QString service;
+    {
+        StatusItemPublisher item;
+        service = item.serviceName();
+        ASSERT_TRUE(waitForRegistration(item));
+        EXPECT_TRUE(m_watcher.registeredItems().contains(service));
+    }
+    EXPECT_TRUE(TestApplication::waitUntil(
+        [&] { return !m_watcher.registeredItems().contains(service); }));
+}
+
+TEST(StatusItemWithoutWatcher, SaysOnceWhyNothingShowsAndRegistersWhenAWatcherComes)
+{
+    TestWatcher watcher;
+    StderrCapture capture;
+    StatusItemPublisher first;
+    StatusItemPublisher second;
+    first.setTitle(AttributedText::plain(u"5.00 GB"));
+    TestApplication::settle(500);
+    const std::string said = capture.text();
+    EXPECT_EQ(countLines(said, "StatusNotifierWatcher"), 1) << said;
+    EXPECT_EQ(countLines(said, "\n"), 0);
+
+    ASSERT_TRUE(watcher.start());
+    EXPECT_TRUE(TestApplication::waitUntil([&] {
+        return watcher.registrations(first.serviceName()) == 1 &&
+               watcher.registrations(second.serviceName()) == 1;
+    }));
+    PanelClient panel;
+    EXPECT_EQ(panel.text(first.serviceName(), "Title"), "5.00 GB");
+
+    watcher.stop();
+    TestWatcher another;
+    ASSERT_TRUE(another.start());
+    EXPECT_TRUE(TestApplication::waitUntil(
+        [&] { return another.registrations(first.serviceName()) == 1; }))
+        << "registers again whenever a watcher appears";
+}
