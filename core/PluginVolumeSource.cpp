@@ -1,0 +1,53 @@
+#include "PluginVolumeSource.h"
+
+#include "Exceptions.h"
+#include "FolderItem.h"
+#include "plugins/VolumeFunctions.h"
+#include "plugins/VolumeInformationKWB.h"
+
+namespace brenvik {
+
+namespace {
+
+fw::Ref<fw::FolderItem> requireSystemFolder()
+{
+    fw::Ref<fw::FolderItem> folder = fw::SystemFolder();
+    if (!folder)
+        throw fw::NilObjectException("There is no system folder.");
+    return folder;
+}
+
+} // namespace
+
+int32_t PluginVolumeSource::count()
+{
+    return fw::VolumeCount();
+}
+
+std::optional<VolumeReading> PluginVolumeSource::volume(int32_t index)
+{
+    fw::Ref<fw::FolderItem> item = fw::Volume(index);
+    if (!item)
+        return std::nullopt;
+    fw::Ref<VolumeInformationKWB> information = VolumeInformationKWB::of(item);
+    if (!information)
+        return std::nullopt;
+    return VolumeReading{item->DisplayName(), information->Freebytes(), IsStartupVolume(item)};
+}
+
+double PluginVolumeSource::startupFreeBytes()
+{
+    return VolumeFreeSizeKWB(requireSystemFolder());
+}
+
+int64_t PluginVolumeSource::startupFreeKilobytes()
+{
+    return VolumeFreeSizeKBKWB(requireSystemFolder());
+}
+
+int64_t PluginVolumeSource::startupSizeKilobytes()
+{
+    return VolumeSizeKBKWB(requireSystemFolder());
+}
+
+} // namespace brenvik
