@@ -1,0 +1,34 @@
+// A picture of each tab of the preferences window, saved under the build tree for a look.
+#include "PrefWinFixture.h"
+
+#include "TabPanel.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace {
+
+class PrefWinLookTest : public PrefWinFixture {};
+
+TEST_F(PrefWinLookTest, EachTabIsSavedAsAPicture)
+{
+    app().emailWarn = true;
+    app().OtherVolumesChecked = true;
+    app().SuperAllVol = false;
+    app().OtherVolumesString = "Backup:Photos:";
+    app().UseDef = "N";
+    fw::Ref<PrefWindow> w = open();
+    exposed(*w);
+    const char* tabs[] = {"general", "appearance", "warnings", "other-volumes"};
+    for (int32_t tab = 0; tab < 4; ++tab) {
+        SCOPED_TRACE(tabs[tab]);
+        w->control<fw::TabPanel>("TabPanel1").setValue(tab);
+        flushEvents();
+        const QImage shot = w->contentWidget()->grab().toImage();
+        ASSERT_EQ(shot.size(), QSize(547, 330));
+        const std::filesystem::path file = artifactFolder() / ("prefs-" + std::string(tabs[tab]) + ".png");
+        ASSERT_TRUE(shot.save(QString::fromStdString(file.string())));
+    }
+}
+
+} // namespace
