@@ -1,0 +1,133 @@
+#pragma once
+
+#include "App.h"
+#include "GuiSession.h"
+#include "ProgramClasses.h"
+#include "ProgramResources.h"
+#include "Resources.h"
+#include "Runtime.h"
+#include "ShowURL.h"
+#include "String.h"
+#include "VendorServices.h"
+#include "Window.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The windows run as in the program: offscreen, with no audio server, on the runtime with the
+// real plug-in libraries of the build's bundle, the program's classes declared and bound, and
+// one App object. The test program itself lies in a bundle of its own
+// (tests/bundle/Brenvik.app/Contents/MacOS, with the program's icon in Contents/Resources), so
+// that AppBundleFolder and the icon are found as the program finds its own.
+//
+// Each test starts from known settings (no sound, no e-mail), records the addresses given to
+// ShowURL and every exception that leaves an event handler, and closes every window at its end.
+class WindowsFixture : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ::setenv("PULSE_SERVER", "unix:/nonexistent/brenvik-test-no-audio", 1);
+        fw::GuiSession::ensure();
+        static const bool started = [] {
+            fw::Runtime::start();
+            fw::VendorServices::install();
+            fw::Runtime::loadPlugins({buildDir() / "Brenvik.app/Contents/Plugins"});
+            brenvik::ProgramClasses::declareAll();
+            brenvik::ProgramClasses::bindDeclarations();
+            return true;
+        }();
+        (void)started;
+        fw::setResourceFilePath((buildDir() / "Brenvik.app/Contents/Resources/Brenvik.resources").string());
+        if (!s_app)
+            s_app = fw::makeRef<class brenvik::App>();
+    }
+
+    // What the program's finaliser gives up: the cached resources, then the application object.
+    static void TearDownTestSuite()
+    {
+        brenvik::ProgramResources::release();
+        s_app = nullptr;
+    }
+
+    void SetUp() override
+    {
+        class brenvik::App& app = brenvik::App();
+        app.warningsound = "No";
+        app.emailWarn = false;
+        app.emailWarnSMTPpass = false;
+        app.emailMail = "";
+        app.emailReference = "";
+        app.emailSMTP = "";
+        app.emailUsername = "";
+        app.emailPassword = "";
+        app.smtpport = 0;
+        app.UndreGrans = 20;
+        app.UndreGransAndradiskar = 5;
+        app.volnameforotherdrive = "";
+        fw::setShowURLHook([this](const fw::String& url) { openedUrls.push_back(url.toUtf8()); });
+        fw::setUnhandledExceptionHandler(
+            [this](const fw::RuntimeException& e) { unhandled.push_back(e.className() + ": " + e.message()); });
+    }
+
+    void TearDown() override
+    {
+        fw::Window::closeAll();
+        flushDeletes();
+        fw::setShowURLHook(nullptr);
+        fw::setUnhandledExceptionHandler(nullptr);
+        EXPECT_TRUE(unhandled.empty()) << unhandled.front();
+    }
+
+    static std::filesystem::path buildDir() { return BRENVIK_BUILD_DIR; }
+
+    static void flushDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // Shows the window and waits until it is exposed, so that mouse and key events reach it as
+    // Qt routes the user's.
+    static QWindow* exposed(fw::Window& window)
+    {
+        window.Show();
+        QWindow* native = window.contentWidget()->windowHandle();
+        EXPECT_TRUE(native && QTest::qWaitForWindowExposed(native));
+        return native;
+    }
+
+    template <class T> static size_t openCount()
+    {
+        size_t n = 0;
+        for (const fw::Ref<fw::Window>& w : fw::Window::openWindows())
+            n += typeid(*w) == typeid(T) ? 1 : 0;
+        return n;
+    }
+
+    // The window as it looks, saved under the build tree's tests/artifacts for a look.
+    static QImage saveScreenshot(fw::Window& window, const std::string& name)
+    {
+        exposed(window);
+        const QImage shot = window.contentWidget()->grab().toImage();
+        const std::filesystem::path folder = buildDir() / "tests/artifacts";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(shot.save(QString::fromStdString((folder / ("windows-" + name + ".png")).string())));
+        return shot;
+    }
+
+    std::vector<std::string> openedUrls;
+    std::vector<std::string> unhandled;
+
+private:
+    static inline fw::Ref<class brenvik::App> s_app;
+};
