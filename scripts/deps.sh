@@ -6,13 +6,14 @@ BRENVIK_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
     libplist-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libpulse-dev
-    dbus dbus-bin
+    dbus dbus-bin fonts-liberation2
 )
 BRENVIK_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libfuzzer-14-dev libclang-rt-14-dev
     python3 python3-aiosmtpd python3-dbus openssl
     imagemagick valgrind adwaita-icon-theme
+    xvfb xdotool x11-utils
 )
 
 ensure_packages() {

@@ -12,7 +12,7 @@ namespace brenvik {
 // CreditsMarkup. At most one is open.
 class AboutWin : public ProgramWindow {
 public:
-    static constexpr const char* kHomePage = "https://brenvik.org";
+    static constexpr const char* kHomePage = "https://brenvik.example";
     // The credits as EditField1_Open puts them into the field, with their markup.
     static const char* const kCredits;
 

@@ -10,7 +10,7 @@ namespace brenvik {
 class donatewin : public ProgramWindow {
 public:
     // The donation page, a page of our own product's site.
-    static constexpr const char* kDonationPage = "https://brenvik.org/donate";
+    static constexpr const char* kDonationPage = "https://brenvik.example/donate";
 
     donatewin();
 

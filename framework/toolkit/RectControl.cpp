@@ -5,6 +5,7 @@
 #include "Window.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 namespace fw {
 
@@ -14,6 +15,24 @@ namespace {
 // for a narrower system font than the usual Linux ones, so the default is a pixel smaller.
 constexpr int kSystemFontPixels = 12;
 constexpr int kSmallSystemFontPixels = 10;
+
+// The records' fixed text boxes fit a Helvetica-wide face; the common Linux faces (DejaVu Sans,
+// Cantarell) are wider and cut the longer texts. A metric twin of Helvetica is used when the
+// system has one, otherwise the desktop's own font.
+QFont systemFont()
+{
+    static const QString family = [] {
+        for (const char* candidate : {"Liberation Sans", "Nimbus Sans", "Arimo"}) {
+            if (QFontDatabase::hasFamily(QString::fromLatin1(candidate)))
+                return QString::fromLatin1(candidate);
+        }
+        return QString();
+    }();
+    QFont f = QApplication::font();
+    if (!family.isEmpty())
+        f.setFamily(family);
+    return f;
+}
 
 } // namespace
 
@@ -134,7 +153,7 @@ void RectControl::updateVisibility()
 
 QFont RectControl::font() const
 {
-    QFont f = QApplication::font();
+    QFont f = systemFont();
     const bool small = m_textFont == "SmallSystem";
     if (!m_textFont.isEmpty() && !(m_textFont == "System") && !small)
         f.setFamily(toQString(m_textFont));
