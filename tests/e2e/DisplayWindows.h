@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The program's windows on an X display, seen and driven from outside as a user would: listed
+// with xdotool and xwininfo, clicked with xdotool, photographed with ImageMagick's import.
+class DisplayWindows
+{
+public:
+    struct Window {
+        QString id; // X window id, as the tools print it
+        QString title;
+        QRect geometry; // on the screen, without decorations (the display has no window manager)
+    };
+
+    explicit DisplayWindows(QString display) : m_display(std::move(display)) {}
+
+    // The viewable top-level windows of process `pid`.
+    QList<Window> list(qint64 pid) const;
+    // Those whose title is `title`.
+    QList<Window> withTitle(qint64 pid, const QString& title) const;
+    // Waits until exactly `count` windows of that title are viewable; gives them.
+    std::optional<QList<Window>> waitForTitle(qint64 pid, const QString& title, int count = 1,
+                                              int timeoutMs = 15000) const;
+    // Waits until no window of that title is viewable.
+    bool waitUntilGone(qint64 pid, const QString& title, int timeoutMs = 10000) const;
+
+    // A click of the first button at `at`, counted from the window's top left corner.
+    bool click(const Window& window, QPoint at) const;
+    // Puts the window on top of the others.
+    bool raise(const Window& window) const;
+    // The window's pixels as a PNG file.
+    bool screenshot(const Window& window, const QString& file) const;
+
+private:
+    struct ToolResult {
+        int exitCode = 0;
+        QString output;
+    };
+    // Runs one tool on the display; nothing when it could not run or did not end in time.
+    std::optional<ToolResult> run(const QString& program, const QStringList& arguments) const;
+    // The tool's output when it succeeded.
+    std::optional<QString> outputOf(const QString& program, const QStringList& arguments) const;
+    std::optional<Window> describe(const QString& id) const;
+
+    QString m_display;
+};
