@@ -1,0 +1,351 @@
+#include "PngDecoder.h"
+
+#include "ByteReader.h"
+#include "Inflate.h"
+#include "TextKeys.h"
+
+#include "QuickTime/ImageCompression.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace qtime {
+
+namespace {
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr uint32_t kMaxChunks = 100000;
+
+constexpr uint32_t chunkType(const char (&name)[5])
+{
+    return fourCC(name);
+}
+
+struct Header {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int bitDepth = 0;
+    int colorType = 0;
+    bool hasTransparency = false;
+    Fixed hRes = 72 << 16;
+    Fixed vRes = 72 << 16;
+};
+
+// The byte source of libpng's reads. libpng's errors leave through longjmp, so nothing with a
+// destructor may live on a frame between setjmp and the failing call.
+struct PngSource {
+    const uint8_t* data;
+    std::size_t size;
+    std::size_t position;
+};
+
+void readBytes(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->position)
+        png_error(png, "truncated");
+    std::memcpy(out, source->data + source->position, length);
+    source->position += length;
+}
+
+void onError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+bool validDepth(int colorType, int bitDepth)
+{
+    switch (colorType) {
+    case 0:
+        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
+    case 3:
+        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+    case 2:
+    case 4:
+    case 6:
+        return bitDepth == 8 || bitDepth == 16;
+    default:
+        return false;
+    }
+}
+
+int descriptionDepth(const Header& header)
+{
+    if (header.colorType == 4 || header.colorType == 6 || header.hasTransparency)
+        return 32;
+    if (header.colorType == 3)
+        return header.bitDepth;
+    if (header.colorType == 0)
+        return 32 + std::min(header.bitDepth, 8);
+    return 24;
+}
+
+Fixed dotsPerInch(uint32_t perMetre)
+{
+    const double dpi = double(perMetre) * 0.0254;
+    return dpi > 0 && dpi < 32767 ? Fixed(dpi * 65536.0 + 0.5) : Fixed(72 << 16);
+}
+
+} // namespace
+
+struct PngDecoder::Context : DecoderState {
+    using DecoderState::DecoderState;
+    Header header;
+    bool headerRead = false;
+    OSErr readHeader();
+    OSErr walkChunks(Metadata* metadata);
+    OSErr readText(uint32_t type, std::span<const uint8_t> body, Metadata& metadata,
+                   std::size_t& budget);
+    OSErr readProfile(std::span<const uint8_t> body, Metadata& metadata, std::size_t& budget);
+    OSErr readRows(png_structp png, png_infop info, PixelImage& out, ProgressSink* progress);
+};
+
+PngDecoder::PngDecoder(std::span<const uint8_t> data, const DecodeLimits& limits)
+    : m_context(std::make_unique<Context>(data, limits))
+{
+}
+
+PngDecoder::~PngDecoder() = default;
+
+bool PngDecoder::sniff(std::span<const uint8_t> data)
+{
+    return data.size() >= 8 && std::memcmp(data.data(), kSignature, 8) == 0;
+}
+
+OSErr PngDecoder::Context::readHeader()
+{
+    if (headerRead || error != noErr)
+        return error;
+    if (!sniff(data))
+        return fail(codecBadDataErr);
+    ByteReader in(data);
+    in.skip(8);
+    uint32_t length = 0;
+    uint32_t type = 0;
+    uint8_t depth = 0;
+    uint8_t color = 0;
+    uint8_t compression = 0;
+    uint8_t filter = 0;
+    uint8_t interlace = 0;
+    in.readU32BE(length);
+    in.readU32BE(type);
+    in.readU32BE(header.width);
+    in.readU32BE(header.height);
+    in.readU8(depth);
+    in.readU8(color);
+    in.readU8(compression);
+    in.readU8(filter);
+    if (!in.readU8(interlace) || type != chunkType("IHDR") || length != 13)
+        return fail(codecBadDataErr);
+    header.bitDepth = depth;
+    header.colorType = color;
+    if (header.width == 0 || header.height == 0 || !validDepth(color, depth) || compression != 0 ||
+        filter != 0 || interlace > 1)
+        return fail(codecBadDataErr);
+    if (const OSErr tooLarge = checkSize(header.width, header.height); tooLarge != noErr)
+        return fail(tooLarge);
+    if (const OSErr walked = walkChunks(nullptr); walked != noErr)
+        return fail(walked);
+    headerRead = true;
+    return noErr;
+}
+
+// Walks the chunks up to IEND, noting resolution and transparency, and collecting metadata
+// when asked. Every length is checked against what remains.
+OSErr PngDecoder::Context::walkChunks(Metadata* metadata)
+{
+    ByteReader in(data);
+    in.skip(8);
+    std::size_t budget = limits.maxMetadataBytes;
+    for (uint32_t count = 0; count < kMaxChunks; ++count) {
+        uint32_t length = 0;
+        uint32_t type = 0;
+        std::span<const uint8_t> body;
+        if (!in.readU32BE(length) || !in.readU32BE(type) || length > 0x7FFFFFFF ||
+            !in.readSpan(length, body) || !in.skip(4))
+            return codecBadDataErr;
+        if (type == chunkType("IEND"))
+            return noErr;
+        if (type == chunkType("tRNS"))
+            header.hasTransparency = true;
+        if (type == chunkType("pHYs") && length == 9 && body[8] == 1) {
+            header.hRes = dotsPerInch(getU32BE(body.data()));
+            header.vRes = dotsPerInch(getU32BE(body.data() + 4));
+        }
+        if (!metadata)
+            continue;
+        OSErr result = noErr;
+        if (type == chunkType("tEXt") || type == chunkType("zTXt") || type == chunkType("iTXt"))
+            result = readText(type, body, *metadata, budget);
+        else if (type == chunkType("iCCP"))
+            result = readProfile(body, *metadata, budget);
+        if (result != noErr)
+            return result;
+    }
+    return codecBadDataErr;
+}
+
+OSErr PngDecoder::Context::readText(uint32_t type, std::span<const uint8_t> body,
+                                    Metadata& metadata, std::size_t& budget)
+{
+    const auto nul = std::find(body.begin(), body.end(), uint8_t(0));
+    if (nul == body.end())
+        return noErr; // a malformed text chunk is skipped, as libpng does
+    const std::string keyword(body.begin(), nul);
+    const TextKey* key = textKeyForPngKeyword(keyword);
+    std::span<const uint8_t> rest = body.subspan(std::size_t(nul - body.begin()) + 1);
+    bool compressed = type == chunkType("zTXt");
+    bool utf8 = false;
+    if (type == chunkType("zTXt")) {
+        if (rest.empty())
+            return noErr;
+        rest = rest.subspan(1); // compression method
+    } else if (type == chunkType("iTXt")) {
+        if (rest.size() < 2)
+            return noErr;
+        compressed = rest[0] != 0;
+        utf8 = true;
+        rest = rest.subspan(2);
+        for (int field = 0; field < 2; ++field) { // language tag, translated keyword
+            const auto end = std::find(rest.begin(), rest.end(), uint8_t(0));
+            if (end == rest.end())
+                return noErr;
+            rest = rest.subspan(std::size_t(end - rest.begin()) + 1);
+        }
+    }
+    if (!key)
+        return noErr;
+    std::vector<uint8_t> inflated;
+    if (compressed) {
+        const InflateResult inflatedResult = inflateBounded(rest, budget, inflated);
+        if (inflatedResult == InflateResult::TooLarge)
+            return codecSizeErr;
+        if (inflatedResult == InflateResult::Malformed)
+            return noErr; // a damaged text chunk is skipped, as libpng does
+        rest = inflated;
+    }
+    if (rest.size() > budget)
+        return codecSizeErr;
+    budget -= rest.size();
+    const std::string_view text(reinterpret_cast<const char*>(rest.data()), rest.size());
+    metadata.texts.push_back({key->userDataType, utf8 ? std::string(text) : latin1ToUtf8(text)});
+    return noErr;
+}
+
+// A damaged profile is left out, as libpng does.
+OSErr PngDecoder::Context::readProfile(std::span<const uint8_t> body, Metadata& metadata,
+                                       std::size_t& budget)
+{
+    const auto nul = std::find(body.begin(), body.end(), uint8_t(0));
+    const std::size_t offset = std::size_t(nul - body.begin()) + 2; // name, zero, method
+    if (nul == body.end() || offset > body.size())
+        return noErr;
+    std::vector<uint8_t> profile;
+    const InflateResult result = inflateBounded(body.subspan(offset), budget, profile);
+    if (result == InflateResult::TooLarge)
+        return codecSizeErr;
+    if (result == InflateResult::Ok) {
+        budget -= profile.size();
+        metadata.iccProfile = std::move(profile);
+    }
+    return noErr;
+}
+
+Result<ImageInfo> PngDecoder::info(uint32_t index)
+{
+    Context& c = *m_context;
+    if (index != 0)
+        return Result<ImageInfo>::failure(paramErr);
+    if (const OSErr error = c.readHeader(); error != noErr)
+        return Result<ImageInfo>::failure(error);
+    ImageInfo info;
+    info.width = int(c.header.width);
+    info.height = int(c.header.height);
+    info.depth = descriptionDepth(c.header);
+    info.hasAlpha = info.depth == 32;
+    info.hRes = c.header.hRes;
+    info.vRes = c.header.vRes;
+    info.codecName = "PNG";
+    info.codecType = fourCC("png ");
+    return info;
+}
+
+OSErr PngDecoder::readMetadata(Metadata& out)
+{
+    Context& c = *m_context;
+    if (const OSErr error = c.readHeader(); error != noErr)
+        return error;
+    return c.walkChunks(&out);
+}
+
+// Sets libpng up to give 8-bit ARGB rows and reads them. Only trivially destructible objects
+// live here: libpng may leave through longjmp.
+OSErr PngDecoder::Context::readRows(png_structp png, png_infop info, PixelImage& out,
+                                    ProgressSink* progress)
+{
+    png_set_user_limits(png, uint32_t(limits.maxSide), uint32_t(limits.maxSide));
+    png_set_chunk_malloc_max(png, limits.maxMetadataBytes);
+    png_read_info(png, info);
+    const int colorType = png_get_color_type(png, info);
+    png_set_expand(png);
+    png_set_scale_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    if (alpha)
+        png_set_swap_alpha(png);
+    else
+        png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != out.rowBytes())
+        return codecBadDataErr;
+    ProgressMeter meter(progress, uint64_t(passes) * uint64_t(out.height()));
+    uint64_t done = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < out.height(); ++y) {
+            png_read_row(png, out.row(y), nullptr);
+            if (const OSErr stop = meter.advance(++done); stop != noErr)
+                return stop;
+        }
+    }
+    png_read_end(png, nullptr);
+    return noErr;
+}
+
+OSErr PngDecoder::decode(uint32_t index, PixelImage& out, ProgressSink* progress)
+{
+    Context& c = *m_context;
+    if (index != 0)
+        return paramErr;
+    if (const OSErr error = c.readHeader(); error != noErr)
+        return error;
+    if (!out.allocate(int(c.header.width), int(c.header.height)))
+        return memFullErr;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return memFullErr;
+    }
+    PngSource source{c.data.data(), c.data.size(), 0};
+    png_set_read_fn(png, &source, readBytes);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        out.reset();
+        return c.fail(codecBadDataErr);
+    }
+    const OSErr result = c.readRows(png, info, out, progress);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (result != noErr)
+        out.reset();
+    // A stop asked for by the progress procedure is no fault of the data: it is not kept.
+    return result == codecBadDataErr ? c.fail(result) : result;
+}
+
+} // namespace qtime
