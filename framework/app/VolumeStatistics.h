@@ -25,7 +25,8 @@ struct VolumeStats {
 };
 
 // Statistics of volumes that never block the caller for long: each question runs on a worker
-// thread and is waited for at most `answerWithin`. A volume whose question has not answered by
+// thread (idle workers are reused, so a tick starts no thread) and is waited for at most
+// `answerWithin`. A volume whose question has not answered by
 // then (a hung network share, a stuck FUSE server) gives no information, and every later
 // question about it gives none at once, until the hung call returns; the next question after
 // that asks the system again. Thread-safe; the worker of a hung call outlives this object.
@@ -53,7 +54,10 @@ public:
     static std::optional<VolumeStats> statPath(const std::string& path);
 
 private:
-    struct State;
+    struct State; // shared with the workers, which outlive the object
+    static bool submit(const std::shared_ptr<State>& state, std::function<void()> job);
+    static void workerLoop(const std::shared_ptr<State>& state);
+
     std::shared_ptr<State> m_state;
     StatFunction m_stat;
     std::chrono::milliseconds m_answerWithin;

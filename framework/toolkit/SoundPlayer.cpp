@@ -3,6 +3,7 @@
 #include <pulse/simple.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace fw {
 
@@ -10,6 +11,9 @@ namespace {
 
 // Queued sounds beyond this are dropped: a burst of alarms must not pile up for minutes.
 constexpr size_t kMaxQueued = 8;
+// How long the end of the process waits for the worker. The client library waits up to half
+// a minute for a server that accepted the connection and never answers.
+constexpr std::chrono::milliseconds kStopWait{500};
 
 } // namespace
 
@@ -19,46 +23,55 @@ SoundPlayer& SoundPlayer::instance()
     return player;
 }
 
-SoundPlayer::SoundPlayer() : m_worker([this] { run(); }) {}
+SoundPlayer::SoundPlayer()
+    : m_shared(std::make_shared<Shared>()), m_worker([shared = m_shared] { run(shared); })
+{
+}
 
 SoundPlayer::~SoundPlayer()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    m_worker.join();
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->stopping = true;
+    m_shared->wake.notify_all();
+    const bool finished = m_shared->wake.wait_for(lock, kStopWait, [this] { return m_shared->finished; });
+    lock.unlock();
+    if (finished)
+        m_worker.join();
+    else
+        m_worker.detach(); // it holds its own share of the state
 }
 
 void SoundPlayer::play(std::shared_ptr<const WaveData> sound)
 {
     {
-        std::lock_guard lock(m_mutex);
-        if (m_queue.size() >= kMaxQueued)
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->queue.size() >= kMaxQueued)
             return;
-        m_queue.push_back(std::move(sound));
+        m_shared->queue.push_back(std::move(sound));
     }
-    m_wake.notify_one();
+    m_shared->wake.notify_all();
 }
 
-void SoundPlayer::run()
+void SoundPlayer::run(const std::shared_ptr<Shared>& shared)
 {
     for (;;) {
         std::shared_ptr<const WaveData> sound;
         {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_stopping)
+            std::unique_lock lock(shared->mutex);
+            shared->wake.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });
+            if (shared->stopping) {
+                shared->finished = true;
+                shared->wake.notify_all();
                 return;
-            sound = std::move(m_queue.front());
-            m_queue.pop_front();
+            }
+            sound = std::move(shared->queue.front());
+            shared->queue.pop_front();
         }
-        playNow(*sound);
+        playNow(*shared, *sound);
     }
 }
 
-void SoundPlayer::playNow(const WaveData& sound)
+void SoundPlayer::playNow(Shared& shared, const WaveData& sound)
 {
     pa_sample_spec spec{};
     spec.format = sound.bitsPerSample() == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
@@ -74,8 +87,8 @@ void SoundPlayer::playNow(const WaveData& sound)
     bool ok = true;
     for (size_t done = 0; ok && done < samples.size(); done += chunk) {
         {
-            std::lock_guard lock(m_mutex);
-            if (m_stopping)
+            std::lock_guard lock(shared.mutex);
+            if (shared.stopping)
                 break;
         }
         const size_t n = std::min(chunk, samples.size() - done);

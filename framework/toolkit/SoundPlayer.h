@@ -13,7 +13,8 @@ namespace fw {
 // Plays sounds one after another on a worker thread through the audio server's simple client
 // (PulseAudio, or PipeWire's server for it). A sound that cannot be played (no server, a
 // refused stream) is skipped quietly. play() never blocks. The worker stops when the process
-// ends, within about a tenth of a second of its current sound.
+// ends, within about a tenth of a second of its current sound; a worker held up by an audio
+// server that does not answer is not waited for.
 class SoundPlayer {
 public:
     static SoundPlayer& instance();
@@ -24,15 +25,22 @@ public:
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
 private:
+    // What the worker shares with the player; it outlives the player while a worker that was
+    // not waited for still runs.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::shared_ptr<const WaveData>> queue;
+        bool stopping = false;
+        bool finished = false;
+    };
+
     SoundPlayer();
     ~SoundPlayer();
-    void run();
-    void playNow(const WaveData& sound);
+    static void run(const std::shared_ptr<Shared>& shared);
+    static void playNow(Shared& shared, const WaveData& sound);
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::shared_ptr<const WaveData>> m_queue;
-    bool m_stopping = false;
+    std::shared_ptr<Shared> m_shared;
     std::thread m_worker;
 };
 

@@ -136,7 +136,10 @@ bool ProgramUnderTest::start(const Options& options)
 
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(home());
-    m_process.setProgram(programPath());
+    // A tool that runs the program, with its options (CI's memory check sets valgrind here).
+    const QStringList wrapper = QProcess::splitCommand(qEnvironmentVariable("BRENVIK_E2E_WRAPPER"));
+    m_process.setProgram(wrapper.isEmpty() ? programPath() : wrapper.first());
+    m_process.setArguments(wrapper.isEmpty() ? QStringList() : wrapper.mid(1) << programPath());
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     if (!m_logFile.isEmpty())
         m_process.setStandardOutputFile(m_logFile, QIODevice::Append);

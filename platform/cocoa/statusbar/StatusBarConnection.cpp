@@ -8,36 +8,59 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QTimer>
 
 namespace {
 
 constexpr uint kDoNotQueue = 4;
 constexpr uint kPrimaryOwner = 1;
+constexpr int kRetryMilliseconds = 5000;
 
 } // namespace
 
 StatusBarConnection::StatusBarConnection(const QString& serviceName, QObject* item,
                                          QObject* menu, QObject* parent)
-    : QObject(parent), m_serviceName(serviceName), m_connection(QString())
+    : QObject(parent), m_serviceName(serviceName), m_item(item), m_menu(menu),
+      m_connection(QString())
 {
     if (!QCoreApplication::instance()) {
         StatusBarDiagnostics::report(StatusBarDiagnostics::Problem::NoApplication, {});
         return;
     }
+    m_retry = new QTimer(this);
+    m_retry->setInterval(kRetryMilliseconds);
+    m_retry->setTimerType(Qt::VeryCoarseTimer);
+    connect(m_retry, &QTimer::timeout, this, &StatusBarConnection::connectToBus);
+    connectToBus();
+}
+
+StatusBarConnection::~StatusBarConnection()
+{
+    leaveBus();
+}
+
+void StatusBarConnection::connectToBus()
+{
     m_connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_serviceName);
     if (!m_connection.isConnected()) {
         StatusBarDiagnostics::report(StatusBarDiagnostics::Problem::NoSessionBus,
                                      m_connection.lastError().message());
         m_connection = QDBusConnection(QString());
         QDBusConnection::disconnectFromBus(m_serviceName);
+        m_retry->start();
         return;
     }
+    m_retry->stop();
     StatusBarDiagnostics::solved(StatusBarDiagnostics::Problem::NoSessionBus);
     m_connected = true;
-    m_connection.registerObject(QString::fromLatin1(kItemPath), item,
+    m_connection.registerObject(QString::fromLatin1(kItemPath), m_item,
                                 QDBusConnection::ExportAdaptors);
-    m_connection.registerObject(QString::fromLatin1(kMenuPath), menu,
+    m_connection.registerObject(QString::fromLatin1(kMenuPath), m_menu,
                                 QDBusConnection::ExportAdaptors);
+    // libdbus tells a connection that lost its bus with this signal of its own.
+    m_connection.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+                         QStringLiteral("org.freedesktop.DBus.Local"),
+                         QStringLiteral("Disconnected"), this, SLOT(busDisconnected()));
     m_watcher = new QDBusServiceWatcher(QString::fromLatin1(kWatcherService), m_connection,
                                         QDBusServiceWatcher::WatchForRegistration |
                                             QDBusServiceWatcher::WatchForUnregistration,
@@ -51,11 +74,25 @@ StatusBarConnection::StatusBarConnection(const QString& serviceName, QObject* it
     requestName();
 }
 
-StatusBarConnection::~StatusBarConnection()
+void StatusBarConnection::busDisconnected()
+{
+    StatusBarDiagnostics::report(StatusBarDiagnostics::Problem::NoSessionBus,
+                                 QStringLiteral("it went away"));
+    leaveBus();
+    m_retry->start();
+}
+
+void StatusBarConnection::leaveBus()
 {
     if (!m_connected)
         return;
+    m_connected = false;
+    m_nameOwned = false;
+    // Answers still due from the bus that went are of no use on the next one.
+    for (QDBusPendingCallWatcher* call : findChildren<QDBusPendingCallWatcher*>())
+        delete call;
     delete m_watcher;
+    m_watcher = nullptr;
     m_connection.unregisterObject(QString::fromLatin1(kItemPath));
     m_connection.unregisterObject(QString::fromLatin1(kMenuPath));
     // The connection closes once no QDBusConnection refers to it any more.

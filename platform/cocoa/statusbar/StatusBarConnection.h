@@ -6,13 +6,15 @@
 
 class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
+class QTimer;
 
 // One status item's own connection to the session bus. It exports the item at
 // /StatusNotifierItem and its menu at /MenuBar, owns the item's well-known name and registers
 // that name with org.kde.StatusNotifierWatcher, again whenever a watcher appears. Every call to
 // the bus is asynchronous except the connection itself. Without an application object, a
 // session bus or a watcher it says so once (StatusBarDiagnostics) and the item goes on working
-// inside the program.
+// inside the program. A bus that is missing or goes away (a session restarting it) is tried
+// again every few seconds, and everything above is done again once it answers.
 class StatusBarConnection : public QObject {
     Q_OBJECT
 
@@ -29,13 +31,21 @@ public:
     QString serviceName() const { return m_serviceName; }
     QDBusConnection connection() const { return m_connection; }
 
+private slots:
+    void busDisconnected();
+
 private:
+    void connectToBus();
+    void leaveBus();
     void requestName();
     void nameRequestFinished(QDBusPendingCallWatcher* call);
     void registerWithWatcher();
     void registrationFinished(QDBusPendingCallWatcher* call);
 
     QString m_serviceName;
+    QObject* m_item = nullptr;
+    QObject* m_menu = nullptr;
+    QTimer* m_retry = nullptr;
     QDBusConnection m_connection;
     QDBusServiceWatcher* m_watcher = nullptr;
     bool m_connected = false;

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
+#include <unistd.h>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -98,6 +100,23 @@ TEST(VolumeStatistics, OneHungVolumeDoesNotHideTheOthers)
     EXPECT_EQ(other->freeBytes, 7u);
     hanging.release();
     hanging.waitUntilFinished(1);
+}
+
+// A running program asks about every volume every 2 seconds: the questions go to a worker
+// that waits for the next one, not to a new thread each.
+TEST(VolumeStatistics, OneWorkerAnswersQuestionAfterQuestion)
+{
+    std::mutex mutex;
+    std::set<pid_t> workers; // kernel thread ids: a new thread may reuse an old one's std::thread::id
+    fw::VolumeStatistics statistics([&](const std::string&) -> std::optional<fw::VolumeStats> {
+        std::lock_guard lock(mutex);
+        workers.insert(gettid());
+        return fw::VolumeStats{};
+    });
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(statistics.query(i % 2 ? "/" : "/media/other").has_value());
+    std::lock_guard lock(mutex);
+    EXPECT_LE(workers.size(), 2u);
 }
 
 TEST(VolumeStatistics, FailingOrThrowingStatGivesNoInformation)

@@ -1,0 +1,4 @@
+#include "ProgramFaultFixture.h"
+
+bool ProgramFault::s_volumes = false;
+std::string ProgramFault::s_why;
