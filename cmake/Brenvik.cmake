@@ -117,3 +117,14 @@ function(brenvik_fuzz_target name)
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
         BUILD_RPATH "${BRENVIK_LIB_DIR}")
 endfunction()
+
+# Adds every sub-folder of the current source folder that has a CMakeLists.txt, in name order,
+# so that a folder joins the build once it has one.
+function(brenvik_add_subfolders)
+    file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    foreach(child IN LISTS children)
+        if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()

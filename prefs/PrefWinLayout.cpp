@@ -149,9 +149,10 @@ const ArrowIcon kArrowIcons[] = {
     {"BevelButton3", &upp1}, {"BevelButton4", &ner1},
 };
 
-// Binds one event of a control kind to a method of the window.
+// The control kind that declares an event member (only named in decltype).
 template <class Kind, class Signature> Kind kindOf(fw::Event<Signature> Kind::*);
 
+// Binds one event of a control kind to a method of the window.
 template <auto EventMember, auto Method> void on(class PrefWin& window, const char* control)
 {
     using Kind = decltype(kindOf(EventMember));

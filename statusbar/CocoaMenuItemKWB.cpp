@@ -1,6 +1,5 @@
 #include "CocoaMenuItemKWB.h"
 
-#include "ActionEvents.h"
 #include "CocoaBridge.h"
 #include "CocoaMenuKWB.h"
 #include "CocoaMessages.h"
@@ -8,9 +7,6 @@
 #include "MenuItemTagRecords.h"
 #include "PluginRecords.h"
 #include "PluginStringConversions.h"
-
-#include <cstddef>
-#include <iterator>
 
 namespace CocoaMenuItemKWB {
 
@@ -61,15 +57,10 @@ void Close(FrameworkObject object)
     MenuData* data = dataOf(object);
     if (!data)
         return;
-    if (data->handle) {
-        // No choice of this item may reach this object any more.
+    // No choice of this item may reach this object any more.
+    if (data->handle)
         MenuItemTagRecords::ownerClosed(data->handle, object);
-        if (data->release)
-            CocoaBridge::FreeNSObject(data->handle);
-        data->handle = nil;
-        data->release = 0;
-    }
-    ActionEvents::RemoveMenuItemHandler(data);
+    releaseMenuHandle(data);
 }
 
 void CreateMenuItem(FrameworkObject object, RuntimeString* name, RuntimeString* charcode)
@@ -79,11 +70,7 @@ void CreateMenuItem(FrameworkObject object, RuntimeString* name, RuntimeString* 
     Close(object);
     CFStringRef title = RuntimeStringToCFString(name);
     CFStringRef key = RuntimeStringToCFString(charcode);
-    MenuData* data = dataOf(object);
-    data->handle = NewMenuItem(title, key);
-    data->release = 1;
-    if (data->handle)
-        ActionEvents::InstallMenuItemHandler(object, data);
+    keepMenuHandle(object, dataOf(object), NewMenuItem(title, key), true);
     if (title)
         CFRelease(title);
     if (key)
@@ -95,9 +82,7 @@ void CreateSeparator(FrameworkObject object)
     if (!object)
         return;
     Close(object);
-    MenuData* data = dataOf(object);
-    data->handle = NewSeparatorItem();
-    data->release = 1;
+    keepMenuHandle(object, dataOf(object), NewSeparatorItem(), false);
 }
 
 void ModifierMaskSet(FrameworkObject object, int32_t value)

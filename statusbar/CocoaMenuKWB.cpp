@@ -1,13 +1,9 @@
 #include "CocoaMenuKWB.h"
 
-#include "ActionEvents.h"
 #include "CocoaBridge.h"
 #include "CocoaMenuItemKWB.h"
 #include "CocoaMessages.h"
 #include "PluginRecords.h"
-
-#include <cstddef>
-#include <iterator>
 
 namespace CocoaMenuKWB {
 
@@ -31,18 +27,8 @@ id NewMenu()
 
 void Close(FrameworkObject object)
 {
-    MenuData* data = dataOf(object);
-    if (!data)
-        return;
-    if (data->handle) {
-        if (data->release) {
-            ScopedPool pool;
-            CocoaBridge::FreeNSObject(data->handle);
-        }
-        data->handle = nil;
-        data->release = 0;
-    }
-    ActionEvents::RemoveMenuItemHandler(data);
+    if (MenuData* data = dataOf(object))
+        CocoaMessages::releaseMenuHandle(data);
 }
 
 void CreateMenu(FrameworkObject object)
@@ -50,11 +36,7 @@ void CreateMenu(FrameworkObject object)
     if (!object)
         return;
     Close(object);
-    MenuData* data = dataOf(object);
-    data->handle = NewMenu();
-    data->release = 1;
-    if (data->handle)
-        ActionEvents::InstallMenuItemHandler(object, data);
+    CocoaMessages::keepMenuHandle(object, dataOf(object), NewMenu(), true);
 }
 
 // Sends a menu a message that takes one of its items; nothing without both.

@@ -1,5 +1,6 @@
 #include "CocoaMessages.h"
 
+#include "ActionEvents.h"
 #include "CocoaBridge.h"
 #include "PluginServices.h"
 #include "PluginStringConversions.h"
@@ -87,6 +88,27 @@ FrameworkObject wrap(const char* className, const PluginClassDefinition& definit
     data->release = 1;
     CocoaBridge::RetainNSObject(object);
     return wrapper;
+}
+
+void keepMenuHandle(FrameworkObject object, MenuData* data, id handle, bool choosable)
+{
+    data->handle = handle;
+    data->release = 1;
+    if (handle && choosable)
+        ActionEvents::InstallMenuItemHandler(object, data);
+}
+
+void releaseMenuHandle(MenuData* data)
+{
+    if (data->handle) {
+        if (data->release) {
+            ScopedPool pool;
+            CocoaBridge::FreeNSObject(data->handle);
+        }
+        data->handle = nil;
+        data->release = 0;
+    }
+    ActionEvents::RemoveMenuItemHandler(data);
 }
 
 int32_t truncated(CGFloat value)

@@ -27,6 +27,13 @@ void setImage(id object, const char* setter, id image);
 // set, and one reference taken for it. Null for nil or when no object can be made.
 FrameworkObject wrap(const char* className, const PluginClassDefinition& definition, id object);
 
+// A menu's or menu item's own new Cocoa object, kept with Release set; a menu or an item that
+// can be chosen also gets its choice handler.
+void keepMenuHandle(FrameworkObject object, MenuData* data, id handle, bool choosable);
+// What Close gives up of a menu or menu item: its Cocoa object when Release is set, then the
+// choice handler.
+void releaseMenuHandle(MenuData* data);
+
 // An integer from a float, truncated toward zero, saturating (NaN gives 0).
 int32_t truncated(CGFloat value);
 

@@ -9,7 +9,6 @@
 #include "PluginStringConversions.h"
 
 #include <cstddef>
-#include <iterator>
 
 namespace CocoaStatusItemKWB {
 

@@ -7,6 +7,7 @@
 #include "MainQueuePump.h"
 #include "MsgBox.h"
 #include "QuitSequence.h"
+#include "QuickTimeServices.h"
 #include "Runtime.h"
 #include "TerminationSignals.h"
 #include "Timer.h"
@@ -48,6 +49,7 @@ void ApplicationRunner::installFrameworkClasses()
             Runtime::warn("app: " + error.message);
     }
     VendorServices::install();
+    QuickTimeServices::install();
 }
 
 void ApplicationRunner::installHooks()

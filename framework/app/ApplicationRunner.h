@@ -52,6 +52,8 @@ public:
     static String unhandledExceptionText(const RuntimeException& e);
 
 private:
+    friend class TestSession;
+
     static void installFrameworkClasses();
     static void installHooks();
     static void removeHooks();

@@ -42,11 +42,6 @@ int32_t QuitSequence::exitCode()
     return g_exitCode;
 }
 
-bool QuitSequence::isQuitting()
-{
-    return g_quitting;
-}
-
 void QuitSequence::reset()
 {
     ++g_generation;

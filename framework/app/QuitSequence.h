@@ -13,7 +13,6 @@ class QuitSequence
 public:
     static void request(int32_t code); // any thread
     static int32_t exitCode();
-    static bool isQuitting(); // Close has begun or the loop has ended
     static void reset();      // a new run: no request, exit code 0
 
 private:

@@ -2,6 +2,7 @@
 
 #include "FolderItem.h"
 #include "Runtime.h"
+#include "ServiceGuard.h"
 #include "ServiceRegistry.h"
 #include "VolumeList.h"
 #include "VolumeStatistics.h"
@@ -32,19 +33,6 @@ namespace fw
 
 namespace
 {
-
-// Runs a service body; nothing escapes to the plug-in.
-template <class T, class Body> T guardService(const char* service, T fallback, Body body) noexcept
-{
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        Runtime::warn(std::string(service) + " failed: " + e.what());
-    } catch (...) {
-        Runtime::warn(std::string(service) + " failed");
-    }
-    return fallback;
-}
 
 FolderItem* folderItemOf(FrameworkObject handle)
 {

@@ -1,42 +1,17 @@
 #include "PictureServices.h"
 
 #include "ClassTable.h"
-#include "Exceptions.h"
 #include "Graphics.h"
 #include "Picture.h"
 #include "Runtime.h"
+#include "ServiceGuard.h"
 #include "ServiceRegistry.h"
-
-#include <exception>
-#include <string>
 
 namespace fw
 {
 
 namespace
 {
-
-template <class T> T* liveObject(FrameworkObject handle, const char* service)
-{
-    auto* object = dynamic_cast<T*>(Object::fromHandle(handle));
-    if (!object)
-        Runtime::warn(std::string("graphics: ") + service +
-                      " was given no live object of its class");
-    return object;
-}
-
-// Runs a service body: no exception crosses into the plug-in.
-template <class R, class Body> R guardService(const char* service, R fallback, Body&& body) noexcept
-{
-    try {
-        return body();
-    } catch (const RuntimeException& e) {
-        Runtime::warn(std::string("graphics: ") + service + ": " + e.message());
-    } catch (const std::exception& e) {
-        Runtime::warn(std::string("graphics: ") + service + ": " + e.what());
-    }
-    return fallback;
-}
 
 FrameworkObject handOver(Ref<Picture> picture)
 {
@@ -50,7 +25,7 @@ void pictureServiceLockDescription(FrameworkObject picture, PictureDescription* 
     guardService("lockPictureDescription", 0, [&] {
         if (!out)
             return 0;
-        Picture* p = liveObject<Picture>(picture, "lockPictureDescription");
+        Picture* p = serviceObject<Picture>(picture, "lockPictureDescription");
         const PictureDescription description = p ? p->lockDescription() : PictureDescription{};
         out->pictureType = description.pictureType;
         out->pictureData = description.pictureData;
@@ -61,7 +36,7 @@ void pictureServiceLockDescription(FrameworkObject picture, PictureDescription* 
 void pictureServiceUnlockDescription(FrameworkObject picture) noexcept
 {
     guardService("unlockPictureDescription", 0, [&] {
-        if (Picture* p = liveObject<Picture>(picture, "unlockPictureDescription"))
+        if (Picture* p = serviceObject<Picture>(picture, "unlockPictureDescription"))
             p->unlockDescription();
         return 0;
     });
@@ -84,7 +59,7 @@ FrameworkObject pictureServiceBuildFromGWorld(void* gworld, uint8_t takeOver) no
 void pictureServiceSelectGraphics(FrameworkObject graphics) noexcept
 {
     guardService("SelectGraphics", 0, [&] {
-        if (Graphics* g = liveObject<Graphics>(graphics, "SelectGraphics"))
+        if (Graphics* g = serviceObject<Graphics>(graphics, "SelectGraphics"))
             g->select();
         return 0;
     });

@@ -69,7 +69,6 @@ public:
     int stepTimeoutMs() const { return m_stepTimeoutMs; }
     void setStepTimeoutMs(int value) { m_stepTimeoutMs = value; }
     // The port on which TLS starts with the first byte (465; tests pick their server's).
-    int32_t implicitTlsPort() const { return m_implicitTlsPort; }
     void setImplicitTlsPort(int32_t value) { m_implicitTlsPort = value; }
     // Certificate authorities trusted besides the system's (a private server's own).
     void setExtraCaCertificates(const QList<QSslCertificate>& certificates);

@@ -46,7 +46,6 @@ public:
     Result<const ClassInfo*> add(ClassDraft draft);
     // Adds methods to an existing class (a class extension).
     RuntimeError extend(const ClassInfo& cls, std::vector<MethodEntry> methods);
-    // Adds a global method.
     RuntimeError addGlobalMethod(MethodEntry method);
     const MethodEntry* findGlobalMethod(std::string_view declaration) const;
 

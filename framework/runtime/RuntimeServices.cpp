@@ -6,36 +6,12 @@
 #include "ObjectStore_p.h"
 #include "PluginRegistrar.h"
 #include "Runtime.h"
+#include "ServiceGuard.h"
 #include "StringServices.h"
 
 #include <cstring>
 
 namespace fw {
-
-namespace {
-
-template <class T> T* cppPart(FrameworkObject object, const char* service)
-{
-    auto* result = dynamic_cast<T*>(Object::fromHandle(object));
-    if (!result)
-        Runtime::warn(std::string(service) + " was given no live object of the right class");
-    return result;
-}
-
-// Runs the body of a service; nothing thrown leaves it.
-template <class R, class F> R guarded(const char* service, R fallback, F&& body) noexcept
-{
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        Runtime::warn(std::string(service) + " failed: " + e.what());
-    } catch (...) {
-        Runtime::warn(std::string(service) + " failed");
-    }
-    return fallback;
-}
-
-} // namespace
 
 void lockObject(FrameworkObject object) noexcept
 {
@@ -45,7 +21,7 @@ void lockObject(FrameworkObject object) noexcept
 
 void unlockObject(FrameworkObject object) noexcept
 {
-    guarded<int>("UnlockObject", 0, [&] {
+    guardService<int>("UnlockObject", 0, [&] {
         if (object && !ObjectStore::release(object))
             Runtime::warn("UnlockObject was given an object that no longer exists");
         return 0;
@@ -66,7 +42,7 @@ void* getEventInstance(FrameworkObject object, int32_t eventSlot) noexcept
 
 FrameworkObject pluginNewInstance(const char* className) noexcept
 {
-    return guarded<FrameworkObject>("PluginNewInstance", nullptr, [&]() -> FrameworkObject {
+    return guardService<FrameworkObject>("PluginNewInstance", nullptr, [&]() -> FrameworkObject {
         const std::size_t length = className ? strnlen(className, 256) : 0;
         const ClassInfo* cls = length > 0 && length < 256
                                    ? ClassTable::instance().find(std::string_view(className, length))
@@ -93,7 +69,7 @@ FrameworkObject pluginNewInstance(const char* className) noexcept
 
 void runtimeMsgBox(RuntimeString* message) noexcept
 {
-    guarded<int>("RuntimeMsgBox", 0, [&] {
+    guardService<int>("RuntimeMsgBox", 0, [&] {
         Runtime::showMessage(String::fromRuntime(message));
         return 0;
     });
@@ -101,7 +77,7 @@ void runtimeMsgBox(RuntimeString* message) noexcept
 
 void yieldToFramework() noexcept
 {
-    guarded<int>("YieldToFramework", 0, [&] {
+    guardService<int>("YieldToFramework", 0, [&] {
         Runtime::yieldToFramework();
         return 0;
     });
@@ -114,25 +90,25 @@ double getFrameworkVersion() noexcept
 
 void* memoryBlockGetPtr(FrameworkObject block) noexcept
 {
-    auto* b = cppPart<MemoryBlock>(block, "memoryBlockGetPtr");
+    auto* b = serviceObject<MemoryBlock>(block, "memoryBlockGetPtr");
     return b ? b->data() : nullptr;
 }
 
 int32_t memoryBlockGetSize(FrameworkObject block) noexcept
 {
-    auto* b = cppPart<MemoryBlock>(block, "memoryBlockGetSize");
+    auto* b = serviceObject<MemoryBlock>(block, "memoryBlockGetSize");
     return b ? b->size() : 0;
 }
 
 int32_t runtimeUBound(FrameworkObject array) noexcept
 {
-    auto* a = cppPart<ObjectArray>(array, "RuntimeUBound");
+    auto* a = serviceObject<ObjectArray>(array, "RuntimeUBound");
     return a ? a->ubound() : -1;
 }
 
 FrameworkObject runtimeDirectReadObjectArray(FrameworkObject array, int32_t index) noexcept
 {
-    auto* a = cppPart<ObjectArray>(array, "RuntimeDirectReadObjectArray");
+    auto* a = serviceObject<ObjectArray>(array, "RuntimeDirectReadObjectArray");
     if (!a)
         return nullptr;
     if (index < 0 || index >= a->count()) {

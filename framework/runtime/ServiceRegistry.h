@@ -35,9 +35,4 @@ template <class Function> void registerService(std::string_view name, Function* 
     ServiceRegistry::instance().add(name, reinterpret_cast<void*>(function));
 }
 
-inline void* findService(std::string_view name)
-{
-    return ServiceRegistry::instance().find(name);
-}
-
 } // namespace fw

@@ -14,6 +14,7 @@
 #include "StaticText.h"
 #include "Runtime.h"
 #include "TabPanel.h"
+#include "WindowPortService.h"
 
 #include <iterator>
 
@@ -56,6 +57,7 @@ void installToolkitClasses()
             if (RuntimeError error = ClassTable::instance().setFactory(row.name, row.factory))
                 Runtime::warn(error.message);
         }
+        WindowPortService::install();
         return true;
     }();
     (void)installed;

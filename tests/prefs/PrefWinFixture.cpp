@@ -1,12 +1,8 @@
 #include "PrefWinFixture.h"
 
 #include "CheckBox.h"
-#include "ClassTable.h"
-#include "Date.h"
 #include "EditField.h"
 #include "Exceptions.h"
-#include "Gestalt.h"
-#include "GuiSession.h"
 #include "Listbox.h"
 #include "MailClasses.h"
 #include "ProgramClasses.h"
@@ -14,18 +10,13 @@
 #include "ProgramWindows.h"
 #include "RectControl.h"
 #include "Resources.h"
-#include "Runtime.h"
 #include "StaticText.h"
-#include "Timer.h"
-#include "VendorServices.h"
+#include "TestSession.h"
 #include "Window.h"
 #include "plugins/CocoaStatusItemKWB.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QTest>
-#include <QWindow>
 
 #include <cstdlib>
 #include <fstream>
@@ -60,16 +51,12 @@ void chooseScreen(const std::filesystem::path& folder)
 
 void startProgram()
 {
-    fw::GuiSession::ensure();
-    fw::Runtime::start();
-    for (const auto& [name, factory] : {std::pair{"Timer", &fw::Timer::createForClass},
-                                        std::pair{"Date", &fw::Date::createForClass}})
-        ASSERT_FALSE(fw::ClassTable::instance().setFactory(name, factory));
-    fw::VendorServices::install();
     fw::installMailClasses();
-    ASSERT_GT(fw::Runtime::loadPlugins({kBuild / "Brenvik.app/Contents/Plugins"}), 0);
-    brenvik::ProgramClasses::declareAll();
-    brenvik::ProgramClasses::bindDeclarations();
+    fw::ApplicationSetup setup;
+    setup.pluginFolders = {{kBuild / "Brenvik.app/Contents/Plugins"}};
+    setup.declareProgramClasses = &brenvik::ProgramClasses::declareAll;
+    setup.bindDeclarations = &brenvik::ProgramClasses::bindDeclarations;
+    ASSERT_GT(fw::TestSession::start(setup), 0);
     fw::setResourceFilePath((kBuild / "Brenvik.app/Contents/Resources/Brenvik.resources").string());
     fw::setUnhandledExceptionHandler(
         [](const fw::RuntimeException& e) { ADD_FAILURE() << "an event handler raised " << e.what(); });
@@ -116,8 +103,8 @@ void PrefWinFixture::SetUpTestSuite()
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     s.configHome = pattern;
     ::setenv("XDG_CONFIG_HOME", s.configHome.c_str(), 1);
-    ::setenv("PULSE_SERVER", "unix:/nonexistent/brenvik-test-no-audio", 1);
     chooseScreen(s.configHome);
+    ToolkitFixture::SetUpTestSuite();
     startProgram();
     s.app = fw::makeRef<AppObject>();
     auto source = std::make_unique<TestVolumes>();
@@ -167,8 +154,7 @@ void PrefWinFixture::SetUp()
 
 void PrefWinFixture::TearDown()
 {
-    fw::Window::closeAll();
-    flushEvents();
+    ToolkitFixture::TearDown();
     app().CloseSysUptime();
 }
 
@@ -199,14 +185,6 @@ std::filesystem::path PrefWinFixture::artifactFolder()
 fw::Ref<PrefWindow> PrefWinFixture::open()
 {
     return brenvik::PrefWin();
-}
-
-QWindow* PrefWinFixture::exposed(PrefWindow& window)
-{
-    window.Show();
-    QWindow* native = window.contentWidget()->windowHandle();
-    EXPECT_TRUE(native && QTest::qWaitForWindowExposed(native));
-    return native;
 }
 
 void PrefWinFixture::click(PrefWindow& window, const char* control)
@@ -263,10 +241,4 @@ std::vector<std::string> PrefWinFixture::messageTexts() const
     for (const fw::String& text : messages.texts())
         texts.push_back(text.toUtf8());
     return texts;
-}
-
-void PrefWinFixture::flushEvents()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }

@@ -3,6 +3,7 @@
 #include "App.h"
 #include "MsgBoxRecorder.h"
 #include "PrefWin.h"
+#include "ToolkitFixture.h"
 #include "VolumeSource.h"
 
 #include <QString>
@@ -12,8 +13,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-class QWindow;
 
 // The accessors App() and PrefWin() hide their class names.
 using AppObject = class brenvik::App;
@@ -45,7 +44,7 @@ public:
 //
 // Each test starts from the same settings (SetUp), with the warning windows replaced by
 // recorders, message boxes recorded and no window left open behind it.
-class PrefWinFixture : public testing::Test {
+class PrefWinFixture : public ToolkitFixture {
 public:
     // A click on the control's widget, as the user makes it.
     static void click(PrefWindow& window, const char* control);
@@ -66,15 +65,12 @@ protected:
     // The preferences window through its accessor, as the menu opens it.
     static fw::Ref<PrefWindow> open();
 
-    // The window shown and exposed, for mouse events routed as the user's.
-    static QWindow* exposed(PrefWindow& window);
     static bool isEnabled(PrefWindow& window, const char* control);
     static std::string text(PrefWindow& window, const char* control);
     static void setText(PrefWindow& window, const char* control, const char* value);
     static bool isChecked(PrefWindow& window, const char* control);
     static void setChecked(PrefWindow& window, const char* control, bool value);
     static std::vector<std::string> rows(PrefWindow& window);
-    static void flushEvents();
     // The message boxes shown since SetUp (or messages.clear()), as UTF-8.
     std::vector<std::string> messageTexts() const;
 

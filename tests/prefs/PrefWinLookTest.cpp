@@ -23,7 +23,7 @@ TEST_F(PrefWinLookTest, EachTabIsSavedAsAPicture)
     for (int32_t tab = 0; tab < 4; ++tab) {
         SCOPED_TRACE(tabs[tab]);
         w->control<fw::TabPanel>("TabPanel1").setValue(tab);
-        flushEvents();
+        flushDeletes();
         const QImage shot = w->contentWidget()->grab().toImage();
         ASSERT_EQ(shot.size(), QSize(547, 330));
         const std::filesystem::path file = artifactFolder() / ("prefs-" + std::string(tabs[tab]) + ".png");

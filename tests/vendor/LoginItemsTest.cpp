@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -13,14 +12,6 @@ namespace {
 using E = VendorPlugins::Entry;
 using vendor::DesktopEntry;
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Each test has an XDG_CONFIG_HOME of its own, and a bundle with a program to start.
 class LoginItems : public testing::Test {
@@ -85,7 +76,7 @@ TEST_F(LoginItems, AddCountNameAndRemoveABundle)
     struct stat info {};
     ASSERT_EQ(::stat(entry.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
-    const DesktopEntry::Fields fields = DesktopEntry::parse(readFile(entry));
+    const DesktopEntry::Fields fields = DesktopEntry::parse(VendorPlugins::readFile(entry));
     EXPECT_EQ(fields.exec, "\"" + (bundle / "Contents/MacOS/Brenvik").string() + "\"");
 
     ASSERT_TRUE(add(bundle)) << "adding again replaces the entry";
@@ -132,7 +123,7 @@ TEST_F(LoginItems, AnAwkwardPathStillStartsTheRightProgram)
 {
     const fs::path odd = makeBundle(home / "My \"Apps\" $HOME 100% \\ `x`" / "Brenvik.app");
     ASSERT_TRUE(add(odd));
-    const DesktopEntry::Fields fields = DesktopEntry::parse(readFile(autostart() / "Brenvik.desktop"));
+    const DesktopEntry::Fields fields = DesktopEntry::parse(VendorPlugins::readFile(autostart() / "Brenvik.desktop"));
     // The Exec value, once unquoted as the desktop does, is the program's path.
     std::string unquoted;
     ASSERT_GE(fields.exec.size(), 2u);

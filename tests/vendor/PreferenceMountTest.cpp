@@ -5,20 +5,11 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 using E = VendorPlugins::Entry;
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The preference folder is a tmpfs of its own, so that it can be made read-only or full.
 class PreferencesOnTmpfs : public testing::Test {
@@ -78,16 +69,16 @@ protected:
 TEST_F(PreferencesOnTmpfs, AReadOnlyFolderFailsAndKeepsTheOldFile)
 {
     ASSERT_TRUE(storeAndSync("EmailSMTP", "old.example.invalid"));
-    const std::string before = readFile(file());
+    const std::string before = VendorPlugins::readFile(file());
     ASSERT_TRUE(config.remountReadOnly());
     EXPECT_FALSE(storeAndSync("EmailSMTP", "new.example.invalid"));
-    EXPECT_EQ(readFile(file()), before);
+    EXPECT_EQ(VendorPlugins::readFile(file()), before);
 }
 
 TEST_F(PreferencesOnTmpfs, AFullFileSystemFailsAndKeepsTheOldFile)
 {
     ASSERT_TRUE(storeAndSync("EmailSMTP", "old.example.invalid"));
-    const std::string before = readFile(file());
+    const std::string before = VendorPlugins::readFile(file());
     {
         std::ofstream filler(config.point() / "filler", std::ios::binary);
         const std::string block(4096, 'x');
@@ -95,7 +86,7 @@ TEST_F(PreferencesOnTmpfs, AFullFileSystemFailsAndKeepsTheOldFile)
         }
     }
     EXPECT_FALSE(storeAndSync("EmailPassword", std::string(32 * 1024, 'p')));
-    EXPECT_EQ(readFile(file()), before);
+    EXPECT_EQ(VendorPlugins::readFile(file()), before);
     EXPECT_FALSE(leftTemporaryFiles());
 }
 

@@ -8,21 +8,12 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace {
 
 using E = VendorPlugins::Entry;
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void writeFile(const fs::path& path, const std::string& bytes)
 {
@@ -170,7 +161,7 @@ TEST_F(Preferences, ValuesRoundTripThroughAFileOfMode0600)
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 
     // An independent reader sees the values, and the same file read anew gives them back.
-    const std::string xml = readFile(file());
+    const std::string xml = VendorPlugins::readFile(file());
     plist_t root = nullptr;
     plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &root);
     ASSERT_NE(root, nullptr);
@@ -195,11 +186,11 @@ TEST_F(Preferences, SynchronizeWritesNothingForNothingOrForTooMuch)
     EXPECT_FALSE(fs::exists(file()));
     set("UG", key("7.5").get());
     ASSERT_TRUE(synchronize());
-    const std::string before = readFile(file());
+    const std::string before = VendorPlugins::readFile(file());
     // A file over the reading limit would read back as empty: it is not written.
     set("Huge", key(std::string(vendor::PreferenceDomain::kMaxFileBytes, 'x')).get());
     EXPECT_FALSE(synchronize());
-    EXPECT_EQ(readFile(file()), before);
+    EXPECT_EQ(VendorPlugins::readFile(file()), before);
 }
 
 TEST_F(Preferences, AMalformedFileIsKeptAsideAndReadsAsEmpty)
@@ -216,7 +207,7 @@ TEST_F(Preferences, AMalformedFileIsKeptAsideAndReadsAsEmpty)
             kept.push_back(entry.path());
     }
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(readFile(kept[0]), broken);
+    EXPECT_EQ(VendorPlugins::readFile(kept[0]), broken);
     EXPECT_EQ(std::get<std::string>(vendor::PreferenceDomain(file().string()).value("UG")), "10");
 }
 

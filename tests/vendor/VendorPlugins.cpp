@@ -12,8 +12,10 @@
 #include "ClassInfo.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -129,6 +131,14 @@ std::filesystem::path VendorPlugins::scratch(const std::string& name)
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+std::string VendorPlugins::readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::string VendorPlugins::take(RuntimeString* string)

@@ -52,6 +52,8 @@ public:
 
     // A fresh empty folder under the scratch folder.
     static std::filesystem::path scratch(const std::string& name);
+    // The bytes of a file; empty when it cannot be read.
+    static std::string readFile(const std::filesystem::path& path);
 
     // The text of a string a member returned (its reference is given up); "<null>" for null.
     static std::string take(RuntimeString* string);

@@ -1,25 +1,19 @@
 #pragma once
 
 #include "App.h"
-#include "GuiSession.h"
 #include "ProgramClasses.h"
 #include "ProgramResources.h"
 #include "Resources.h"
-#include "Runtime.h"
 #include "ShowURL.h"
 #include "String.h"
-#include "VendorServices.h"
+#include "TestSession.h"
+#include "ToolkitFixture.h"
 #include "Window.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QImage>
-#include <QTest>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,21 +26,16 @@
 //
 // Each test starts from known settings (no sound, no e-mail), records the addresses given to
 // ShowURL and every exception that leaves an event handler, and closes every window at its end.
-class WindowsFixture : public testing::Test {
+class WindowsFixture : public ToolkitFixture {
 protected:
     static void SetUpTestSuite()
     {
-        ::setenv("PULSE_SERVER", "unix:/nonexistent/brenvik-test-no-audio", 1);
-        fw::GuiSession::ensure();
-        static const bool started = [] {
-            fw::Runtime::start();
-            fw::VendorServices::install();
-            fw::Runtime::loadPlugins({buildDir() / "Brenvik.app/Contents/Plugins"});
-            brenvik::ProgramClasses::declareAll();
-            brenvik::ProgramClasses::bindDeclarations();
-            return true;
-        }();
-        (void)started;
+        ToolkitFixture::SetUpTestSuite();
+        fw::ApplicationSetup setup;
+        setup.pluginFolders = {{buildDir() / "Brenvik.app/Contents/Plugins"}};
+        setup.declareProgramClasses = &brenvik::ProgramClasses::declareAll;
+        setup.bindDeclarations = &brenvik::ProgramClasses::bindDeclarations;
+        fw::TestSession::start(setup);
         fw::setResourceFilePath((buildDir() / "Brenvik.app/Contents/Resources/Brenvik.resources").string());
         if (!s_app)
             s_app = fw::makeRef<class brenvik::App>();
@@ -81,8 +70,7 @@ protected:
 
     void TearDown() override
     {
-        fw::Window::closeAll();
-        flushDeletes();
+        ToolkitFixture::TearDown();
         fw::setShowURLHook(nullptr);
         fw::setUnhandledExceptionHandler(nullptr);
         EXPECT_TRUE(unhandled.empty()) << unhandled.front();
@@ -90,27 +78,13 @@ protected:
 
     static std::filesystem::path buildDir() { return BRENVIK_BUILD_DIR; }
 
-    static void flushDeletes()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-
-    // Shows the window and waits until it is exposed, so that mouse and key events reach it as
-    // Qt routes the user's.
-    static QWindow* exposed(fw::Window& window)
-    {
-        window.Show();
-        QWindow* native = window.contentWidget()->windowHandle();
-        EXPECT_TRUE(native && QTest::qWaitForWindowExposed(native));
-        return native;
-    }
-
     template <class T> static size_t openCount()
     {
         size_t n = 0;
-        for (const fw::Ref<fw::Window>& w : fw::Window::openWindows())
-            n += typeid(*w) == typeid(T) ? 1 : 0;
+        for (const fw::Ref<fw::Window>& w : fw::Window::openWindows()) {
+            const fw::Window& window = *w;
+            n += typeid(window) == typeid(T) ? 1 : 0;
+        }
         return n;
     }
 

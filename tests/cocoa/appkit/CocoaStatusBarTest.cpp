@@ -9,7 +9,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -80,17 +79,6 @@ id statusMenu(const QString& volume)
     msg<void>(menu, "addItem:", menuItem("Total Free Space 9.00 GB", false));
     msg<void>(menu, "addItem:", menuItem("Quit"));
     return menu;
-}
-
-QImage imageOf(const IconPixmap& pixmap)
-{
-    QImage image(pixmap.width, pixmap.height, QImage::Format_ARGB32);
-    const auto* in = reinterpret_cast<const uchar*>(pixmap.bytes.constData());
-    for (int y = 0; y < pixmap.height; ++y) {
-        for (int x = 0; x < pixmap.width; ++x, in += 4)
-            image.setPixel(x, y, qFromBigEndian<quint32>(in));
-    }
-    return image;
 }
 
 class CocoaStatusBar : public ::testing::Test {

@@ -8,7 +8,6 @@
 #include "TestWatcher.h"
 
 #include <QRegularExpression>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -45,32 +44,6 @@ MenuNode separator()
     MenuNode node;
     node.kind = MenuNode::Kind::Separator;
     return node;
-}
-
-QImage imageOf(const IconPixmap& pixmap)
-{
-    QImage image(pixmap.width, pixmap.height, QImage::Format_ARGB32);
-    const auto* in = reinterpret_cast<const uchar*>(pixmap.bytes.constData());
-    for (int y = 0; y < pixmap.height; ++y) {
-        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < pixmap.width; ++x, in += 4)
-            row[x] = qFromBigEndian<quint32>(in);
-    }
-    return image;
-}
-
-int pixelsNear(const QImage& image, const QColor& color)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            if (p.alpha() > 200 && std::abs(p.red() - color.red()) < 12 &&
-                std::abs(p.green() - color.green()) < 12 && std::abs(p.blue() - color.blue()) < 12)
-                ++count;
-        }
-    }
-    return count;
 }
 
 class StatusItemOnBus : public ::testing::Test {

@@ -7,6 +7,9 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QtEndian>
+
+#include <cstdlib>
 
 namespace {
 
@@ -144,12 +147,6 @@ void PanelClient::watch(const QString& service)
                        SLOT(onSignal(QDBusMessage)));
 }
 
-void PanelClient::resetCounts()
-{
-    m_signalCounts.clear();
-    m_lastArguments.clear();
-}
-
 void PanelClient::onSignal(const QDBusMessage& message)
 {
     m_signalCounts[message.member()] += 1;
@@ -166,4 +163,30 @@ int findMenuEntry(const DBusMenuLayoutItem& item, const QString& label)
             return id;
     }
     return -1;
+}
+
+QImage imageOf(const IconPixmap& pixmap)
+{
+    QImage image(pixmap.width, pixmap.height, QImage::Format_ARGB32);
+    const auto* in = reinterpret_cast<const uchar*>(pixmap.bytes.constData());
+    for (int y = 0; y < pixmap.height; ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < pixmap.width; ++x, in += 4)
+            row[x] = qFromBigEndian<quint32>(in);
+    }
+    return image;
+}
+
+int pixelsNear(const QImage& image, const QColor& color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.alpha() > 200 && std::abs(p.red() - color.red()) < 12 &&
+                std::abs(p.green() - color.green()) < 12 && std::abs(p.blue() - color.blue()) < 12)
+                ++count;
+        }
+    }
+    return count;
 }

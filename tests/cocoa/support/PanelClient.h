@@ -3,7 +3,9 @@
 #include "DBusMenuTypes.h"
 #include "StatusNotifierTypes.h"
 
+#include <QColor>
 #include <QDBusMessage>
+#include <QImage>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -45,7 +47,6 @@ public:
     void watch(const QString& service);
     int signalCount(const QString& name) const { return m_signalCounts.value(name); }
     QList<QVariant> lastArguments(const QString& name) const { return m_lastArguments.value(name); }
-    void resetCounts();
 
 private slots:
     void onSignal(const QDBusMessage& message);
@@ -60,3 +61,8 @@ private:
 
 // The id of the first entry with this label in a layout, or -1.
 int findMenuEntry(const DBusMenuLayoutItem& item, const QString& label);
+
+// An IconPixmap (ARGB32 in network byte order) as the image a panel draws.
+QImage imageOf(const IconPixmap& pixmap);
+// How many opaque pixels of the image are within 12 of `color` in each channel.
+int pixelsNear(const QImage& image, const QColor& color);

@@ -6,9 +6,8 @@
 #include "PrivateSessionBus.h"
 #include "ProgramClasses.h"
 #include "Resources.h"
-#include "Runtime.h"
+#include "TestSession.h"
 #include "Toolkit.h"
-#include "VendorServices.h"
 #include "plugins/CFPreferencesKWB.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +33,19 @@ ProgramHost::ProgramHost()
     EXPECT_TRUE(PrivateSessionBus::start());
     fw::GuiSession::ensure();
     static fw::MainQueuePump pump;
-    fw::Runtime::start();
-    fw::VendorServices::install();
-    fw::installGraphics();
-    fw::installToolkitClasses();
-    EXPECT_GT(fw::Runtime::loadPlugins({kBundle / "Plugins"}), 0);
-    for (const fw::RuntimeError& error : brenvik::ProgramClasses::declareCoreClasses())
-        ADD_FAILURE() << error.message;
-    const fw::RuntimeError menuItem = brenvik::ProgramClasses::declareMenuItemClass();
-    EXPECT_FALSE(menuItem) << menuItem.message;
-    brenvik::ProgramClasses::bindDeclarations();
+    fw::ApplicationSetup setup;
+    setup.pluginFolders = {{kBundle / "Plugins"}};
+    // The core's classes without the windows', each refusal a failure.
+    setup.declareProgramClasses = [] {
+        fw::installGraphics();
+        fw::installToolkitClasses();
+        for (const fw::RuntimeError& error : brenvik::ProgramClasses::declareCoreClasses())
+            ADD_FAILURE() << error.message;
+        const fw::RuntimeError menuItem = brenvik::ProgramClasses::declareMenuItemClass();
+        EXPECT_FALSE(menuItem) << menuItem.message;
+    };
+    setup.bindDeclarations = &brenvik::ProgramClasses::bindDeclarations;
+    EXPECT_GT(fw::TestSession::start(setup), 0);
     fw::setResourceFilePath((kBundle / "Resources" / "Brenvik.resources").string());
 }
 

@@ -82,7 +82,6 @@ struct Recorder {
                 s.DisconnectFromServer();
         });
     }
-    int count(const std::string& event) const { return int(std::count(events.begin(), events.end(), event)); }
     bool ended() const
     {
         return std::any_of(events.begin(), events.end(), [](const std::string& e) { return e != "connected"; });

@@ -13,7 +13,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -117,31 +116,6 @@ struct ProgramMenu {
                                   menu.get());
     }
 };
-
-QImage imageOf(const IconPixmap& pixmap)
-{
-    QImage image(pixmap.width, pixmap.height, QImage::Format_ARGB32);
-    const auto* in = reinterpret_cast<const uchar*>(pixmap.bytes.constData());
-    for (int y = 0; y < pixmap.height; ++y) {
-        for (int x = 0; x < pixmap.width; ++x, in += 4)
-            image.setPixel(x, y, qFromBigEndian<quint32>(in));
-    }
-    return image;
-}
-
-int pixelsNear(const QImage& image, QColor color)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            count += p.alpha() > 200 && std::abs(p.red() - color.red()) < 12 &&
-                     std::abs(p.green() - color.green()) < 12 &&
-                     std::abs(p.blue() - color.blue()) < 12;
-        }
-    }
-    return count;
-}
 
 // Sees every menu choice event before Traywick's handlers do, and passes it on.
 struct EventSpy {

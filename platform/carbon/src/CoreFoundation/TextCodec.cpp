@@ -76,11 +76,6 @@ std::optional<uint8_t> encodeByte(char16_t unit, CFStringEncoding encoding)
 
 } // namespace
 
-bool TextCodec::isSupported(CFStringEncoding encoding)
-{
-    return maxBytesPerUnit(encoding) != 0;
-}
-
 size_t TextCodec::maxBytesPerUnit(CFStringEncoding encoding)
 {
     switch (encoding) {

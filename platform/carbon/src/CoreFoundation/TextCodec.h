@@ -13,7 +13,6 @@
 class TextCodec
 {
 public:
-    static bool isSupported(CFStringEncoding encoding);
     // Bytes one UTF-16 unit may need at most; 0 for an unknown encoding.
     static size_t maxBytesPerUnit(CFStringEncoding encoding);
 
