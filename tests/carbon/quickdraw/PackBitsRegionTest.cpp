@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 using qd::PackBits;
@@ -56,6 +57,58 @@ INSTANTIATE_TEST_SUITE_P(Samples, PackBitsRoundTrip,
                          testing::Values(Bytes{}, Bytes{7}, Bytes{1, 1}, Bytes(200, 9),
                                          sequence(128, 1), sequence(129, 1), sequence(300, 7),
                                          Bytes{1, 2, 2, 3, 3, 3, 4, 4, 4, 4}));
+
+// The byte-at-a-time packer that pictures were written with before the word-at-a-time one:
+// runs of three or more, literals up to the next such run, 128 bytes a packet at most.
+Bytes referencePack(const Bytes& in)
+{
+    auto run = [&](size_t from) {
+        size_t end = from + 1;
+        while (end < in.size() && end - from < 128 && in[end] == in[from])
+            ++end;
+        return end - from;
+    };
+    Bytes out;
+    for (size_t at = 0; at < in.size();) {
+        if (const size_t length = run(at); length >= 3) {
+            out.push_back(uint8_t(int8_t(1 - int(length))));
+            out.push_back(in[at]);
+            at += length;
+            continue;
+        }
+        size_t end = at + 1;
+        while (end < in.size() && end - at < 128 && run(end) < 3)
+            ++end;
+        out.push_back(uint8_t(end - at - 1));
+        out.insert(out.end(), in.begin() + ptrdiff_t(at), in.begin() + ptrdiff_t(end));
+        at = end;
+    }
+    return out;
+}
+
+// Rows of runs of random lengths around the word size and the packet limit, over few byte
+// values so that pairs and triples fall at every offset: the packed bytes never change.
+TEST(PackBits, PacksTheSameBytesAsTheBytewisePacker)
+{
+    std::mt19937 random(20261212);
+    const int lengths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 127, 128, 129, 300};
+    for (int row = 0; row < 2000; ++row) {
+        Bytes plain;
+        const size_t size = size_t(random() % 700);
+        while (plain.size() < size) {
+            const int length = lengths[random() % std::size(lengths)];
+            plain.insert(plain.end(), size_t(random() % 3 == 0 ? length : 1),
+                         uint8_t(random() % 3));
+        }
+        Bytes packed;
+        PackBits::pack(plain, packed);
+        ASSERT_EQ(packed, referencePack(plain))
+            << "row " << row << ", " << plain.size() << " bytes";
+        Bytes out(plain.size());
+        ASSERT_TRUE(PackBits::unpack(packed, out, out.size()));
+        ASSERT_EQ(out, plain);
+    }
+}
 
 TEST(PackBits, UnpackRefusesRunsPastTheRowAndShortRows)
 {

@@ -9,7 +9,10 @@
 #include "Carbon/MacMemory.h"
 #include "Carbon/QuickDraw.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -55,17 +58,43 @@ OSErr regionOf(RgnHandle rgn, Region& out)
                                                                    : OSErr(rgnTooBigErr);
 }
 
+// An unscaled copy between 32-bit pixels without a mask moves rows of bytes as they lie: the
+// pixels inside the destination rectangle and bounds whose source lies inside the source bounds.
+bool copyUnscaled(const Surface& src, Surface& dst, const Rect& srcRect, const Rect& dstRect)
+{
+    const int dx = dstRect.left - srcRect.left;
+    const int dy = dstRect.top - srcRect.top;
+    if (src.depth() != 32 || dst.depth() != 32 || srcRect.right + dx != dstRect.right ||
+        srcRect.bottom + dy != dstRect.bottom)
+        return false;
+    const Rect& from = src.bounds();
+    const Rect& to = dst.bounds();
+    const int top = std::max({int(dstRect.top), int(to.top), from.top + dy});
+    const int bottom = std::min({int(dstRect.bottom), int(to.bottom), from.bottom + dy});
+    const int left = std::max({int(dstRect.left), int(to.left), from.left + dx});
+    const int right = std::min({int(dstRect.right), int(to.right), from.right + dx});
+    if (top >= bottom || left >= right)
+        return true;
+    const size_t bytes = size_t(right - left) * 4;
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(dst.rowAddress(y) + 4 * (left - to.left),
+                    src.rowAddress(y - dy) + 4 * (left - dx - from.left), bytes);
+    return true;
+}
+
 // A copy of the source rows that CopyBits reads, for a copy within one pixel map.
 struct Snapshot {
-    std::vector<uint8_t> bytes;
+    std::unique_ptr<uint8_t[]> bytes;
     Surface surface;
 };
 
 void snapshot(const Surface& src, const Rect& visible, Snapshot& out)
 {
     const long rowBytes = long(visible.right - visible.left) * 4;
-    out.bytes.resize(size_t(rowBytes) * size_t(visible.bottom - visible.top));
-    out.surface = Surface(out.bytes.data(), rowBytes, visible, 32);
+    out.bytes.reset(new uint8_t[size_t(rowBytes) * size_t(visible.bottom - visible.top)]);
+    out.surface = Surface(out.bytes.get(), rowBytes, visible, 32);
+    if (copyUnscaled(src, out.surface, visible, visible))
+        return;
     std::vector<uint32_t> row(size_t(visible.right - visible.left));
     for (int y = visible.top; y < visible.bottom; ++y) {
         src.readRow(y, visible.left, int(row.size()), row.data());
@@ -76,6 +105,8 @@ void snapshot(const Surface& src, const Rect& visible, Snapshot& out)
 void copyPixels(const Surface& src, Surface& dst, const Rect& srcRect, const Rect& dstRect,
                 const Region* mask)
 {
+    if (!mask && copyUnscaled(src, dst, srcRect, dstRect))
+        return;
     PixelScaler scaler(dst, srcRect, src.bounds(), dstRect, dst.bounds());
     if (mask)
         scaler.addMask(*mask, dst.bounds(), dst.bounds());

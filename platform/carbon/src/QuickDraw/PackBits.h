@@ -24,6 +24,9 @@ public:
 
     // Appends the packed form of `in` (bytes) to `out`.
     static void pack(std::span<const uint8_t> in, std::vector<uint8_t>& out);
+    // Writes the packed form of `in` to `out`, which has room for maxPackedSize(in.size())
+    // bytes; returns how many it wrote. The same bytes as the appending form.
+    static size_t pack(std::span<const uint8_t> in, uint8_t* out);
     static size_t maxPackedSize(size_t size) { return size + (size + 127) / 128; }
 };
 

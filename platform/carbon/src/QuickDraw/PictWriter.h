@@ -5,7 +5,9 @@
 
 #include "Carbon/QuickDraw.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qd
@@ -18,13 +20,20 @@ namespace qd
 // pack every row and size counts by the unpacked row read alike: row bytes never from 201 to
 // 250, and a single column stored as it lies (packType 1), which reads the same as pixels or
 // as planes. Each opcode's source rectangle is its pixel map's bounds.
+//
+// The picture is written straight into its handle, which holds a complete picture (closed
+// with the end opcode, picSize set) after every call: each opcode grows the handle once to a
+// bound of what it can take and shrinks it to what it took.
 class PictWriter
 {
 public:
     // 32-bit rows in a picture must fit in 0x3FFF bytes; wider copies become strips.
     static constexpr int kMaxStripWidth = 0x3FFF / 4;
 
-    PictWriter(const Rect& frame, Fixed hRes, Fixed vRes);
+    // A writer recording into `picture`, a Memory Manager handle that then holds the empty
+    // picture of `frame`; noErr or memFullErr.
+    static OSErr create(Handle picture, const Rect& frame, Fixed hRes, Fixed vRes,
+                        std::unique_ptr<PictWriter>& out);
 
     void foreColor(const RGBColor& color);
     void backColor(const RGBColor& color);
@@ -36,22 +45,37 @@ public:
     void directBits(const Surface& source, const Rect& srcRect, const Rect& dstRect, int16_t mode,
                     const Region* mask);
 
-    // The picture so far, closed with the end opcode and picSize set. Recording may go on.
-    std::vector<uint8_t> finished() const;
+    // noErr, or memFullErr once the handle could not grow (or was disposed of): recording has
+    // stopped then, and the handle keeps the picture as it was before that call.
+    OSErr status() const { return m_status; }
 
 private:
+    PictWriter(Handle picture) : m_picture(picture) {}
+
+    // Makes room for `bound` more bytes after the picture's body and points the cursor at the
+    // body's end; false (and a failed writer) when the handle cannot grow.
+    bool reserve(size_t bound);
+    // Ends the body at the cursor, closes the picture and fits the handle to it.
+    void close();
+
     void put16(int value);
     void put32(uint32_t value);
     void putRect(const Rect& rect);
     void alignEven();
     void rectOp(int opcode, const Rect& rect);
     void colorOp(int opcode, const RGBColor& color);
+    void header(const Rect& frame, Fixed hRes, Fixed vRes);
     void directBitsStrip(const Surface& source, const Rect& bounds, const Rect& dstRect,
-                         int16_t mode, const Region* mask);
+                         int16_t mode, const std::vector<uint8_t>& mask);
     void putRows(const Surface& source, const Rect& bounds, int rowBytes);
-    void putPackedRow(const std::vector<uint32_t>& argb, int rowBytes);
+    void putPackedRow(int rowBytes);
 
-    std::vector<uint8_t> m_bytes;
+    Handle m_picture;
+    size_t m_body = 0;       // bytes of the picture before its end opcode and padding
+    uint8_t* m_at = nullptr; // the cursor between reserve() and close()
+    uint8_t* m_base = nullptr;
+    OSErr m_status = noErr;
+    std::vector<uint8_t> m_planes; // one row as component planes
 };
 
 } // namespace qd

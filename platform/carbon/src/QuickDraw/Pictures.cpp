@@ -39,11 +39,13 @@ PicHandle openPicture(const OpenCPicParams* header)
         setError(paramErr);
         return nullptr;
     }
-    auto writer = std::make_unique<PictWriter>(header->srcRect, header->hRes, header->vRes);
-    // The handle holds a complete (empty) picture from the start.
-    const std::vector<uint8_t> bytes = writer->finished();
-    Handle handle = nullptr;
-    if (PtrToHand(bytes.data(), &handle, long(bytes.size())) != noErr) {
+    // The handle holds a complete picture from the start: empty, then what was recorded.
+    Handle handle = NewHandle(0);
+    std::unique_ptr<PictWriter> writer;
+    if (!handle ||
+        PictWriter::create(handle, header->srcRect, header->hRes, header->vRes, writer) != noErr) {
+        if (handle)
+            DisposeHandle(handle);
         setError(memFullErr);
         return nullptr;
     }

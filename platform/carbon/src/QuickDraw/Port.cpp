@@ -100,14 +100,9 @@ OSErr Port::finishRecording()
 {
     if (!m_writer)
         return noErr;
-    const std::vector<uint8_t> bytes = m_writer->finished();
-    const Handle handle = reinterpret_cast<Handle>(m_picture);
+    const OSErr status = m_writer->status();
     abandonRecording();
-    SetHandleSize(handle, Size(bytes.size()));
-    if (MemError() != noErr)
-        return memFullErr;
-    std::memcpy(*handle, bytes.data(), bytes.size());
-    return noErr;
+    return status;
 }
 
 void Port::abandonRecording()

@@ -52,8 +52,8 @@ public:
     PicHandle picture() const { return m_picture; }
     PictWriter* writer() const { return m_writer.get(); }
     void startRecording(PicHandle picture, std::unique_ptr<PictWriter> writer);
-    // Ends the recording and writes the finished picture into its handle; noErr, or
-    // memFullErr when the handle could not grow (it then keeps the picture it held).
+    // Ends the recording, whose picture its handle holds already; noErr, or memFullErr when
+    // the handle could not grow on the way (it then keeps what was recorded before).
     OSErr finishRecording();
     // Ends the recording and drops what was recorded (the picture is being disposed).
     void abandonRecording();

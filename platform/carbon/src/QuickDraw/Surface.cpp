@@ -79,6 +79,33 @@ void Surface::writeRow(int y, int x, int count, const uint32_t* argb)
     }
 }
 
+void Surface::readPlanes(int y, int x, int count, uint8_t* planes) const
+{
+    uint8_t* alpha = planes;
+    uint8_t* red = alpha + count;
+    uint8_t* green = red + count;
+    uint8_t* blue = green + count;
+    if (m_depth == 32) {
+        // Big-endian ARGB: the bytes lie in plane order.
+        const uint8_t* p = rowAddress(y) + 4 * (x - m_bounds.left);
+        for (int i = 0; i < count; ++i, p += 4) {
+            alpha[i] = p[0];
+            red[i] = p[1];
+            green[i] = p[2];
+            blue[i] = p[3];
+        }
+        return;
+    }
+    const uint8_t* p = rowAddress(y) + 2 * (x - m_bounds.left);
+    for (int i = 0; i < count; ++i, p += 2) {
+        const uint32_t argb = from555(uint16_t((p[0] << 8) | p[1]));
+        alpha[i] = uint8_t(argb >> 24);
+        red[i] = uint8_t(argb >> 16);
+        green[i] = uint8_t(argb >> 8);
+        blue[i] = uint8_t(argb);
+    }
+}
+
 void Surface::fill(const Rect& rect, uint32_t argb)
 {
     if (rect.bottom <= rect.top || rect.right <= rect.left)

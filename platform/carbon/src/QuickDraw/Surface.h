@@ -36,6 +36,8 @@ public:
     // count pixels of row y from x, into or out of 0xAARRGGBB values.
     void readRow(int y, int x, int count, uint32_t* argb) const;
     void writeRow(int y, int x, int count, const uint32_t* argb);
+    // count pixels of row y from x as four planes of count bytes: alpha, red, green, blue.
+    void readPlanes(int y, int x, int count, uint8_t* planes) const;
     void fill(const Rect& rect, uint32_t argb); // rect already inside the bounds
 
     static uint32_t fromBigEndian32(const uint8_t* p)
