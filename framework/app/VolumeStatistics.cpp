@@ -43,6 +43,9 @@ struct VolumeStatistics::State {
     std::condition_variable work;
     std::deque<std::function<void()>> jobs;
     int idleWorkers = 0; // workers waiting for a question
+    // Workers that have answered and are on their way back to the queue: counted from the
+    // answer on, so that the caller's next question finds them and starts no thread.
+    int returningWorkers = 0;
 };
 
 void VolumeStatistics::workerLoop(const std::shared_ptr<State>& state)
@@ -51,7 +54,8 @@ void VolumeStatistics::workerLoop(const std::shared_ptr<State>& state)
     for (;;) {
         while (state->jobs.empty()) {
             ++state->idleWorkers;
-            const bool woken = state->work.wait_for(lock, kIdleWorkerLifetime) == std::cv_status::no_timeout;
+            const bool woken =
+                state->work.wait_for(lock, kIdleWorkerLifetime) == std::cv_status::no_timeout;
             --state->idleWorkers;
             if (!woken && state->jobs.empty())
                 return;
@@ -62,16 +66,18 @@ void VolumeStatistics::workerLoop(const std::shared_ptr<State>& state)
         job();
         job = nullptr; // what the question holds goes before the worker waits again
         lock.lock();
+        --state->returningWorkers;
     }
 }
 
 // Queues a question and makes sure a worker comes for it: a waiting one, or a new one when
-// every waiting worker is already due for an earlier question. False when no thread can be
-// had. The state's mutex is held.
+// every waiting or returning worker is already due for an earlier question. False when no
+// thread can be had. The state's mutex is held. The job takes it to answer, and counts its
+// worker as returning then.
 bool VolumeStatistics::submit(const std::shared_ptr<State>& state, std::function<void()> job)
 {
     state->jobs.push_back(std::move(job));
-    if (state->jobs.size() > std::size_t(state->idleWorkers)) {
+    if (state->jobs.size() > std::size_t(state->idleWorkers + state->returningWorkers)) {
         try {
             std::thread([state] { workerLoop(state); }).detach();
         } catch (const std::system_error&) {
@@ -139,6 +145,7 @@ std::optional<VolumeStats> VolumeStatistics::query(const std::string& path)
             std::lock_guard workerLock(state->mutex);
             request->answer = answer;
             request->done = true;
+            ++state->returningWorkers;
             if (auto it = state->running.find(path);
                 it != state->running.end() && it->second == request)
                 state->running.erase(it);

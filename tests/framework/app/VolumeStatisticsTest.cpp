@@ -7,8 +7,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -107,16 +107,19 @@ TEST(VolumeStatistics, OneHungVolumeDoesNotHideTheOthers)
 TEST(VolumeStatistics, OneWorkerAnswersQuestionAfterQuestion)
 {
     std::mutex mutex;
-    std::set<pid_t> workers; // kernel thread ids: a new thread may reuse an old one's std::thread::id
-    fw::VolumeStatistics statistics([&](const std::string&) -> std::optional<fw::VolumeStats> {
-        std::lock_guard lock(mutex);
-        workers.insert(gettid());
-        return fw::VolumeStats{};
-    });
+    std::set<pid_t>
+        workers; // kernel thread ids: a new thread may reuse an old one's std::thread::id
+    fw::VolumeStatistics statistics(
+        [&](const std::string&) -> std::optional<fw::VolumeStats> {
+            std::lock_guard lock(mutex);
+            workers.insert(gettid());
+            return fw::VolumeStats{};
+        },
+        std::chrono::seconds(10)); // a loaded machine must not turn this into a time-out test
     for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(statistics.query(i % 2 ? "/" : "/media/other").has_value());
     std::lock_guard lock(mutex);
-    EXPECT_LE(workers.size(), 2u);
+    EXPECT_EQ(workers.size(), 1u); // the worker counts as free from its answer on
 }
 
 TEST(VolumeStatistics, FailingOrThrowingStatGivesNoInformation)
