@@ -69,14 +69,20 @@ void ApplicationRunner::removeHooks()
     Runtime::setMessageBoxHook(nullptr);
 }
 
-Ref<Application> ApplicationRunner::startUp(const ApplicationSetup& setup)
+int ApplicationRunner::loadProgram(const ApplicationSetup& setup)
 {
-    Runtime::loadPlugins(setup.pluginFolders.value_or(
+    const int count = Runtime::loadPlugins(setup.pluginFolders.value_or(
         std::vector<std::filesystem::path>{Runtime::bundlePluginFolder()}));
     if (setup.declareProgramClasses)
         setup.declareProgramClasses();
     if (setup.bindDeclarations)
         setup.bindDeclarations();
+    return count;
+}
+
+Ref<Application> ApplicationRunner::startUp(const ApplicationSetup& setup)
+{
+    loadProgram(setup);
     Ref<Application> application = setup.createApplication ? setup.createApplication() : nullptr;
     if (!application)
         throw NilObjectException("the program made no application object");

@@ -57,6 +57,9 @@ private:
     static void installFrameworkClasses();
     static void installHooks();
     static void removeHooks();
+    // The plug-ins, the program's classes and its declaration binding. Returns how many plug-in
+    // libraries were initialised.
+    static int loadProgram(const ApplicationSetup& setup);
     static Ref<Application> startUp(const ApplicationSetup& setup);
     static std::unique_ptr<QObject> scheduleOpen();
     static void loop();

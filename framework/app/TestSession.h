@@ -1,11 +1,6 @@
 #pragma once
 
 #include "ApplicationRunner.h"
-#include "GuiSession.h"
-#include "Runtime.h"
-
-#include <filesystem>
-#include <vector>
 
 namespace fw
 {
@@ -21,22 +16,7 @@ class TestSession
 public:
     // The first call starts; later calls do nothing. Returns how many plug-in libraries the
     // first call initialised.
-    static int start(const ApplicationSetup& setup)
-    {
-        static const int loaded = [&] {
-            GuiSession::ensure();
-            Runtime::start();
-            ApplicationRunner::installFrameworkClasses();
-            const int count = Runtime::loadPlugins(setup.pluginFolders.value_or(
-                std::vector<std::filesystem::path>{Runtime::bundlePluginFolder()}));
-            if (setup.declareProgramClasses)
-                setup.declareProgramClasses();
-            if (setup.bindDeclarations)
-                setup.bindDeclarations();
-            return count;
-        }();
-        return loaded;
-    }
+    static int start(const ApplicationSetup& setup);
 };
 
 } // namespace fw

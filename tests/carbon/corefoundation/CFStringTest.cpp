@@ -1,4 +1,5 @@
 #include <CoreFoundation/CFString.h>
+#include <CoreFoundation/CarbonMacRoman.h>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,30 @@ TEST(CFStringMacRoman, EveryByteMapsToItsOwnCharacterAndBack)
     CFStringRef again = CFStringCreateWithCString(nullptr, utf8->c_str(), kCFStringEncodingUTF8);
     Released ra{again};
     EXPECT_EQ(cString(again, kCFStringEncodingMacRoman, 512), nonZero);
+}
+
+TEST(CarbonMacRoman, SharesTheStringsTableOneCharacterAtATime)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(char(b));
+    CFStringRef s = fromBytes(all, kCFStringEncodingMacRoman);
+    ASSERT_NE(s, nullptr);
+    Released r{s};
+    const std::u16string units = unitsOf(s);
+    ASSERT_EQ(units.size(), 256u);
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_EQ(CarbonMacRomanToUnicode(UInt8(b)), units[size_t(b)]) << "byte " << b;
+        UInt8 back = 0;
+        EXPECT_TRUE(CarbonMacRomanFromUnicode(units[size_t(b)], &back));
+        EXPECT_EQ(back, b);
+    }
+
+    UInt8 untouched = 0x55;
+    EXPECT_FALSE(CarbonMacRomanFromUnicode(0x4E2D, &untouched));
+    EXPECT_FALSE(CarbonMacRomanFromUnicode(0x0080, &untouched)); // a C1 control, not 0x80
+    EXPECT_EQ(untouched, 0x55);
+    EXPECT_FALSE(CarbonMacRomanFromUnicode(u'A', nullptr));
 }
 
 TEST(CFStringCreate, DecodesOrRefusesBytes)

@@ -115,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, ConvertStringTable, testing::Values(
     ConversionCase{"AsciiToUtf8", "abc", kAscii, kUtf8, std::string("abc")},
     ConversionCase{"Utf8ToAsciiLoses", "\xC3\xA9", kUtf8, kAscii, std::nullopt},
     ConversionCase{"HanToMacRomanLoses", "\xE4\xB8\xAD", kUtf8, kRoman, std::nullopt},
+    ConversionCase{"AstralToMacRomanLoses", "\xF0\x92\x82\xAC", kUtf8, kRoman, std::nullopt}, // U+120AC, not the euro sign
     ConversionCase{"Utf8ToUtf16Pairs", "A\xF0\x9F\x98\x80", kUtf8, kUtf16, std::string("A\0\x3D\xD8\x00\xDE", 6)},
     ConversionCase{"Utf16OddByteIgnored", std::string("A\0B", 3), kUtf16, kUtf8, std::string("A")},
     ConversionCase{"Utf16LoneSurrogate", std::string("\x00\xD8\x41\x00", 4), kUtf16, kUtf8, std::string("\xEF\xBF\xBD" "A")},
