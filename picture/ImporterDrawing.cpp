@@ -46,6 +46,24 @@ void saveAs(FrameworkObject self, FrameworkObject file,
         keep(d, save(componentOf(d), &spec, smSystemScript));
 }
 
+// True when drawing replaces every pixel of `world`: a copy mode, no rotation or scaling, and
+// the image's bounds hold the whole world. Painting the world white first would be wasted then.
+bool drawingCoversWorld(GraphicsImportComponent importer, const Rect& world)
+{
+    long mode = 0;
+    RGBColor opColor{};
+    MatrixRecord matrix{};
+    Rect bounds{};
+    if (GraphicsImportGetGraphicsMode(importer, &mode, &opColor) != noErr || (mode != srcCopy && mode != ditherCopy))
+        return false;
+    if (GraphicsImportGetMatrix(importer, &matrix) != noErr || GetMatrixType(&matrix) > translateMatrixType)
+        return false;
+    if (GraphicsImportGetBoundsRect(importer, &bounds) != noErr)
+        return false;
+    return bounds.left <= world.left && bounds.top <= world.top && bounds.right >= world.right &&
+           bounds.bottom >= world.bottom;
+}
+
 } // namespace
 
 void applyProgress(FrameworkObject self, Data& d)
@@ -118,7 +136,8 @@ intptr_t MakeGWorld(FrameworkObject self, int32_t width, int32_t height)
     }
     SetGWorld(world, nullptr);
     ForeColor(0xFFFFFF);
-    PaintRect(&bounds);
+    if (!drawingCoversWorld(componentOf(d), bounds))
+        PaintRect(&bounds);
     GraphicsImportSetGWorld(componentOf(d), world, nullptr);
     if (keep(d, GraphicsImportDraw(componentOf(d))) != noErr) {
         DisposeGWorld(world);

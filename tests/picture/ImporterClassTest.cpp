@@ -241,6 +241,40 @@ TEST_F(ImporterClass, MakeGWorldFillsThenDraws)
     EXPECT_EQ(lasterror(self()), codecBadDataErr);
 }
 
+// An opaque image in a copy mode replaces the pixels it covers; what it leaves, around it or
+// beside it once moved, keeps the white fill.
+TEST_F(ImporterClass, MakeGWorldFillsWhatTheImageLeaves)
+{
+    const PixelImage image = qttest::blockImage(10, 6, false);
+    const uint32_t white = paintedByForeColorFFFFFF();
+    struct Case {
+        const char* name;
+        int width, height, dx, dy;
+    };
+    for (const Case& c : {Case{"same size", 10, 6, 0, 0}, Case{"larger", 13, 8, 0, 0}, Case{"moved", 10, 6, 3, 2},
+                          Case{"moved back", 10, 6, -2, -1}}) {
+        SCOPED_TRACE(c.name);
+        openImage(image);
+        MatrixRecord matrix;
+        SetIdentityMatrix(&matrix);
+        TranslateMatrix(&matrix, Fixed(c.dx * fixed1), Fixed(c.dy * fixed1));
+        ASSERT_EQ(GraphicsImportSetMatrix(componentOf(self()), &matrix), noErr);
+        const intptr_t world = host.call<intptr_t(FrameworkObject, int32_t, int32_t)>(
+            key("MakeGWorld(width as integer, height as integer) as Ptr"), self(), c.width, c.height);
+        ASSERT_NE(world, 0);
+        const PixelImage drawn = qttest::pixelsOf(reinterpret_cast<GWorldPtr>(world));
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const int ix = x - c.dx, iy = y - c.dy;
+                const bool covered = ix >= 0 && iy >= 0 && ix < image.width() && iy < image.height();
+                const uint32_t expected = covered ? qtime::getU32BE(image.row(iy) + ix * 4) : white;
+                ASSERT_EQ(qtime::getU32BE(drawn.row(y) + x * 4), expected) << "at " << x << ", " << y;
+            }
+        }
+        DisposeGWorld(reinterpret_cast<GWorldPtr>(world));
+    }
+}
+
 // DrawGWorld applies Progress to the component before drawing; Draw does not.
 TEST_F(ImporterClass, ProgressIsAppliedByDrawGWorld)
 {

@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"tiff_width_too_large", kQTFileTypeTIFF, [](auto& b) { setTiffLong(b, 256, 100000); }, codecSizeErr},
         Damage{"tiff_strips_past_end", kQTFileTypeTIFF, [](auto& b) { setTiffLong(b, 273, 0x7FFFFF00); },
                codecBadDataErr},
+        Damage{"tiff_strip_cut_by_end", kQTFileTypeTIFF, [](auto& b) { setTiffLong(b, 273, uint32_t(b.size() - 8)); },
+               codecBadDataErr},
         Damage{"bmp_height_min", kQTFileTypeBMP, [](auto& b) { put32le(b, 22, 0x80000000u); }, codecBadDataErr},
         Damage{"bmp_seven_bits", kQTFileTypeBMP, [](auto& b) { b[28] = 7; }, codecBadDataErr},
         Damage{"bmp_pixels_past_end", kQTFileTypeBMP, [](auto& b) { put32le(b, 10, uint32_t(b.size())); },

@@ -1,6 +1,8 @@
 #include "PixelImage.h"
 
-#include <new>
+#include "LargeBlock.h"
+
+#include <cstdlib>
 
 namespace qtime {
 
@@ -22,9 +24,10 @@ bool PixelImage::allocate(int width, int height)
     if (width <= 0 || height <= 0)
         return false;
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    m_pixels.reset(new (std::nothrow) uint8_t[bytes]);
+    m_pixels.reset(static_cast<uint8_t*>(std::malloc(bytes)));
     if (!m_pixels)
         return false;
+    adviseLargeBlock(m_pixels.get(), bytes);
     m_width = width;
     m_height = height;
     return true;
@@ -43,6 +46,11 @@ void PixelImage::clear(uint32_t argb)
             p[3] = bytes[3];
         }
     }
+}
+
+void PixelImage::Free::operator()(uint8_t* pixels) const
+{
+    std::free(pixels);
 }
 
 void PixelImage::reset()

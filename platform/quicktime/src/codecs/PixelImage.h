@@ -39,7 +39,10 @@ public:
     PixelView view() const { return {m_pixels.get(), rowBytes(), m_width, m_height}; }
 
 private:
-    std::unique_ptr<uint8_t[]> m_pixels;
+    struct Free {
+        void operator()(uint8_t* pixels) const;
+    };
+    std::unique_ptr<uint8_t[], Free> m_pixels;
     int m_width = 0;
     int m_height = 0;
 };

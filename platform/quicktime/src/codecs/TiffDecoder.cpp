@@ -6,6 +6,7 @@
 #include "QuickTime/ImageCompression.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -80,6 +81,28 @@ void unpremultiply(uint8_t* argb)
         argb[c] = uint8_t(std::min(255u, (argb[c] * 255u + a / 2) / a));
 }
 
+// One row of 8-bit RGB or RGBA samples as ARGB.
+void convertRow(const uint8_t* source, uint8_t* target, uint32_t width, const Layout& layout)
+{
+    if (!layout.hasAlpha) {
+        for (uint32_t x = 0; x < width; ++x, source += 3, target += 4) {
+            const uint32_t argb = 0xFF000000u | uint32_t(source[0]) << 16 | uint32_t(source[1]) << 8 | source[2];
+            const uint32_t stored = std::endian::native == std::endian::little ? __builtin_bswap32(argb) : argb;
+            std::memcpy(target, &stored, 4);
+        }
+        return;
+    }
+    const bool associated = layout.alphaKind == EXTRASAMPLE_ASSOCALPHA;
+    for (uint32_t x = 0; x < width; ++x, source += 4, target += 4) {
+        target[0] = source[3];
+        target[1] = source[0];
+        target[2] = source[1];
+        target[3] = source[2];
+        if (associated)
+            unpremultiply(target);
+    }
+}
+
 } // namespace
 
 struct TiffDecoder::Context : DecoderState {
@@ -89,6 +112,7 @@ struct TiffDecoder::Context : DecoderState {
     uint32_t count = 0;
     OSErr open();
     OSErr select(uint32_t index, Layout& layout);
+    const uint8_t* stripBytes(uint32_t strip, std::size_t want, std::vector<uint8_t>& buffer);
     OSErr readStrips(const Layout& layout, PixelImage& out, ProgressSink* progress);
     OSErr readRgba(const Layout& layout, PixelImage& out, ProgressSink* progress);
 };
@@ -168,7 +192,29 @@ Result<ImageInfo> TiffDecoder::info(uint32_t index)
     return info;
 }
 
-// 8-bit RGB or RGBA in strips: each strip decoded once, its rows turned into ARGB as stored.
+// The `want` bytes of a strip. Uncompressed strips are read where they lie in the data, once
+// their place is checked; others are decoded into the buffer.
+const uint8_t* TiffDecoder::Context::stripBytes(uint32_t strip, std::size_t want, std::vector<uint8_t>& buffer)
+{
+    TIFF* t = tiff.get();
+    uint16_t compression = COMPRESSION_NONE;
+    uint16_t fillOrder = FILLORDER_MSB2LSB;
+    TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(t, TIFFTAG_FILLORDER, &fillOrder);
+    if (compression == COMPRESSION_NONE && fillOrder == FILLORDER_MSB2LSB) {
+        int missing = 0;
+        const uint64_t offset = TIFFGetStrileOffsetWithErr(t, strip, &missing);
+        const uint64_t stored = TIFFGetStrileByteCountWithErr(t, strip, &missing);
+        const bool fits = !missing && stored >= want && offset <= data.size() && want <= data.size() - offset;
+        return fits ? data.data() + offset : nullptr;
+    }
+    if (buffer.size() < want)
+        buffer.resize(want);
+    const tmsize_t got = TIFFReadEncodedStrip(t, strip, buffer.data(), tmsize_t(want));
+    return got == tmsize_t(want) ? buffer.data() : nullptr;
+}
+
+// 8-bit RGB or RGBA in strips: each strip read once, its rows turned into ARGB as stored.
 OSErr TiffDecoder::Context::readStrips(const Layout& layout, PixelImage& out, ProgressSink* progress)
 {
     TIFF* t = tiff.get();
@@ -176,26 +222,15 @@ OSErr TiffDecoder::Context::readStrips(const Layout& layout, PixelImage& out, Pr
     TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, layout.height);
     const std::size_t rowBytes = std::size_t(layout.width) * layout.samples;
-    std::vector<uint8_t> strip(rowBytes * rowsPerStrip);
+    std::vector<uint8_t> buffer;
     ProgressMeter meter(progress, layout.height);
-    const bool associated = layout.hasAlpha && layout.alphaKind == EXTRASAMPLE_ASSOCALPHA;
     for (uint32_t top = 0; top < layout.height; top += rowsPerStrip) {
         const uint32_t rows = std::min(rowsPerStrip, layout.height - top);
-        const tmsize_t want = tmsize_t(rowBytes * rows);
-        if (TIFFReadEncodedStrip(t, TIFFComputeStrip(t, top, 0), strip.data(), want) != want)
+        const uint8_t* strip = stripBytes(TIFFComputeStrip(t, top, 0), rowBytes * rows, buffer);
+        if (!strip)
             return codecBadDataErr;
-        for (uint32_t r = 0; r < rows; ++r) {
-            const uint8_t* source = strip.data() + r * rowBytes;
-            uint8_t* target = out.row(int(top + r));
-            for (uint32_t x = 0; x < layout.width; ++x, source += layout.samples, target += 4) {
-                target[0] = layout.hasAlpha ? source[3] : 0xFF;
-                target[1] = source[0];
-                target[2] = source[1];
-                target[3] = source[2];
-                if (associated)
-                    unpremultiply(target);
-            }
-        }
+        for (uint32_t r = 0; r < rows; ++r)
+            convertRow(strip + r * rowBytes, out.row(int(top + r)), layout.width, layout);
         if (const OSErr stop = meter.advance(top + rows); stop != noErr)
             return stop;
     }

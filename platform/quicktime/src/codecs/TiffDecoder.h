@@ -7,8 +7,9 @@
 namespace qtime {
 
 // TIFF through libtiff, every directory an image. 8-bit RGB and RGBA in strips are read as
-// stored (unassociated alpha kept exactly); everything else libtiff can read (palette, grey,
-// 16 bits, CMYK, YCbCr, tiles) goes through its RGBA interface. Metadata: the text tags and the
+// stored (unassociated alpha kept exactly; uncompressed strips straight from the data, once
+// their place is checked); everything else libtiff can read (palette, grey, 16 bits, CMYK,
+// YCbCr, tiles) goes through its RGBA interface. Metadata: the text tags and the
 // ICC profile of the first directory.
 class TiffDecoder final : public ImageDecoder {
 public:

@@ -199,7 +199,7 @@ OSErr DataSource::setReference(Handle dataRef, OSType type)
     return noErr;
 }
 
-OSErr readWholeFile(const char* path, uint64_t limit, std::vector<uint8_t>& out)
+OSErr readWholeFile(const char* path, uint64_t limit, ByteBlock& out)
 {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LargeBlock.h"
+
 #include <Carbon/Files.h>
 #include <MacTypes.h>
 
@@ -47,7 +49,7 @@ private:
     OSErr copyHandle(Handle h);
 
     Kind m_kind = Kind::None;
-    std::vector<uint8_t> m_bytes;
+    ByteBlock m_bytes;
     std::string m_fileName;
     std::string m_mimeType;
     Handle m_handle = nullptr;
@@ -58,7 +60,7 @@ private:
 };
 
 // Reads a whole file, at most `limit` bytes.
-OSErr readWholeFile(const char* path, uint64_t limit, std::vector<uint8_t>& out);
+OSErr readWholeFile(const char* path, uint64_t limit, ByteBlock& out);
 // Writes a whole file safely: a temporary file beside it, flushed, then renamed into place.
 OSErr writeWholeFile(const char* path, std::span<const uint8_t> bytes);
 

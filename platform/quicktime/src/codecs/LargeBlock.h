@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace qtime
+{
+
+// Asks the kernel to back a large block that nothing has touched yet with huge pages: an image's
+// tens of megabytes then cost a few hundred page faults instead of thousands. Only a hint; small
+// blocks are left alone.
+void adviseLargeBlock(void* block, std::size_t bytes);
+
+// A block of memory for pixels or file bytes: large ones get the hint above, and elements are
+// default-initialised, so a buffer that is filled right away is not cleared first.
+template <class T> class LargeBlockAllocator
+{
+public:
+    using value_type = T;
+
+    LargeBlockAllocator() = default;
+    template <class U> LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t count)
+    {
+        if (count > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        void* block = std::malloc(count * sizeof(T));
+        if (!block)
+            throw std::bad_alloc();
+        adviseLargeBlock(block, count * sizeof(T));
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t) noexcept { std::free(block); }
+
+    template <class U> void construct(U* at) noexcept(noexcept(::new (static_cast<void*>(at)) U))
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args> void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+
+    template <class U> bool operator==(const LargeBlockAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+using ByteBlock = std::vector<uint8_t, LargeBlockAllocator<uint8_t>>;
+
+} // namespace qtime
