@@ -3,7 +3,9 @@
 #include <Carbon/MacMemory.h>
 
 #include <mutex>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace
@@ -12,11 +14,18 @@ namespace
 std::mutex servicesMutex;
 ServiceResolver currentResolver = nullptr;
 
+// Looked up by the caller's text as it is, without making a string of it first.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+using ServiceMap = std::unordered_map<std::string, void*, NameHash, std::equal_to<>>;
+
 // Found services by name, and the legacy block each converted class record points at (a
 // converted record must never be read as 16-byte records again).
-std::unordered_map<std::string, void*>& keptServices()
+ServiceMap& keptServices()
 {
-    static auto* services = new std::unordered_map<std::string, void*>;
+    static auto* services = new ServiceMap;
     return *services;
 }
 
@@ -41,7 +50,7 @@ void* PluginServices::lookup(const char* name)
         return nullptr;
     std::lock_guard lock(servicesMutex);
     try {
-        const auto it = keptServices().find(name);
+        const auto it = keptServices().find(std::string_view(name));
         if (it != keptServices().end())
             return it->second;
         void* service = currentResolver ? currentResolver(name) : nullptr;

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 using namespace objctest;
 
@@ -38,6 +40,26 @@ TEST(SelectorTest, OneSelectorPerName)
     EXPECT_NE(static_cast<const void*>(sel_getName(sel)), static_cast<const void*>(first));
     EXPECT_EQ(sel_registerName(nullptr), nullptr);
     EXPECT_STREQ(sel_getName(nullptr), "<null selector>");
+}
+
+TEST(SelectorTest, OneBufferWithChangingTextFindsEachName)
+{
+    // Callers often pass the same buffer (or the same constant) again: what counts is the text.
+    const Class cls = makeClass("Buffered");
+    const std::string className = class_getName(cls);
+    char buffer[64] = {};
+    const auto lookUp = [&](const std::string& text) {
+        std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
+        return std::pair{sel_registerName(buffer), objc_getClass(buffer)};
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(lookUp("bufferedName:").first, sel_registerName("bufferedName:"));
+        EXPECT_STREQ(sel_getName(lookUp("bufferedName").first), "bufferedName");
+        EXPECT_EQ(lookUp(className).second, asObject(cls));
+        EXPECT_EQ(lookUp(className + "X").second, nil);
+        EXPECT_EQ(lookUp(className.substr(0, 7)).second, nil); // "Buffere"
+        EXPECT_EQ(lookUp("NSObject").second, asObject(rootClass()));
+    }
 }
 
 TEST(ClassRegistrationTest, AllocatedClassesAppearOnlyOnceRegistered)
@@ -138,6 +160,9 @@ TEST(MethodTest, AddMethodOverridesButNeverReplaces)
     EXPECT_EQ(class_getMethodImplementation(child, sel_registerName("absent")), nullptr);
     EXPECT_FALSE(class_respondsToSelector(child, sel_registerName("absent")));
     EXPECT_TRUE(class_respondsToSelector(child, sel_registerName("retain")));
+    // An answer given before does not outlive a method added to the class or an ancestor.
+    ASSERT_TRUE(class_addMethod(parent, sel_registerName("absent"), imp(two), ""));
+    EXPECT_EQ(class_getMethodImplementation(child, sel_registerName("absent")), imp(two));
     EXPECT_FALSE(class_respondsToSelector(Nil, value));
 
     testing::internal::CaptureStderr();

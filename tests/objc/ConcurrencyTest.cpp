@@ -121,4 +121,39 @@ TEST(ConcurrencyTest, SendersSeeMethodsAddedWhileTheyRun)
     objc_release(object);
 }
 
+TEST(ConcurrencyTest, ClassLookupsSeeClassesRegisteredWhileTheyRun)
+{
+    // Enough classes that the name index grows several times under the readers.
+    constexpr int kClasses = 1500;
+    std::vector<std::string> names(kClasses);
+    std::vector<Class> classes(kClasses);
+    for (int i = 0; i < kClasses; ++i) {
+        names[i] = uniqueName("Looked");
+        classes[i] = objc_allocateClassPair(rootClass(), names[i].c_str(), 0);
+        ASSERT_NE(classes[i], nullptr);
+    }
+    std::atomic<int> registered{0};
+    std::atomic<int> wrong{0};
+    std::thread registrar([&] {
+        for (int i = 0; i < kClasses; ++i) {
+            objc_registerClassPair(classes[i]);
+            registered.store(i + 1, std::memory_order_release);
+        }
+    });
+    onThreads(kThreads, [&](int t) {
+        for (int done = 0; done < kClasses;) {
+            done = registered.load(std::memory_order_acquire);
+            for (int i = t; i < kClasses; i += kThreads) {
+                const auto found = reinterpret_cast<Class>(objc_getClass(names[i].c_str()));
+                if (i < done ? found != classes[i] : found != nullptr && found != classes[i])
+                    ++wrong;
+            }
+        }
+    });
+    registrar.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(objc_getMetaClass(names[7].c_str()), reinterpret_cast<id>(object_getClass(reinterpret_cast<id>(classes[7]))));
+}
+
 } // namespace
+

@@ -1,5 +1,7 @@
 #include "CocoaRuntime.h"
 
+#include "KnownClass.h"
+
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <vector>
@@ -50,15 +52,15 @@ void performAction(id target, SEL action, id sender)
 void deallocObject(id object)
 {
     using Dealloc = void (*)(id, SEL);
-    const SEL selector = sel_registerName("dealloc");
-    IMP imp = class_getMethodImplementation(classNamed("NSObject"), selector);
+    static const SEL selector = sel_registerName("dealloc");
+    IMP imp = class_getMethodImplementation(knownClass<"NSObject">(), selector);
     if (imp)
         reinterpret_cast<Dealloc>(reinterpret_cast<void (*)()>(imp))(object, selector);
 }
 
 QString stringFrom(id string)
 {
-    if (!isKindOf(string, classNamed("NSCFString")))
+    if (!isKindOf(string, knownClass<"NSCFString">()))
         return {};
     const auto ref = reinterpret_cast<CFStringRef>(string);
     const CFIndex length = CFStringGetLength(ref);
@@ -76,7 +78,7 @@ id autoreleasedString(const QString& text)
 
 QByteArray dataFrom(id data)
 {
-    if (!isKindOf(data, classNamed("NSCFData")))
+    if (!isKindOf(data, knownClass<"NSCFData">()))
         return {};
     const auto ref = reinterpret_cast<CFDataRef>(data);
     return QByteArray(reinterpret_cast<const char*>(CFDataGetBytePtr(ref)),
@@ -85,7 +87,7 @@ QByteArray dataFrom(id data)
 
 std::optional<QString> localPathFrom(id url)
 {
-    if (!isKindOf(url, classNamed("NSCFURL")))
+    if (!isKindOf(url, knownClass<"NSCFURL">()))
         return std::nullopt;
     const auto ref = reinterpret_cast<CFURLRef>(url);
     const QString text = stringFrom(asId(CFURLGetString(ref)));

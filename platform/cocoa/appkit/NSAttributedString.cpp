@@ -1,6 +1,7 @@
 #include "NSAttributedString.h"
 
 #include "CocoaRuntime.h"
+#include "KnownClass.h"
 #include "RtfReader.h"
 
 namespace cocoa {
@@ -13,7 +14,7 @@ struct StringIvars {
 
 StringIvars* ivars(id self)
 {
-    return ivarsOf<StringIvars>(self, classNamed("NSAttributedString"));
+    return ivarsOf<StringIvars>(self, knownClass<"NSAttributedString">());
 }
 
 id finishInit(id self, std::optional<AttributedText> text)
@@ -43,7 +44,7 @@ id initWithRTF(id self, SEL, id data, id* documentAttributes)
 id initWithString(id self, SEL, id string)
 {
     return guarded("-[NSAttributedString initWithString:]", [&] {
-        if (!isKindOf(string, classNamed("NSCFString")))
+        if (!isKindOf(string, knownClass<"NSCFString">()))
             return finishInit(self, std::nullopt);
         return finishInit(self, AttributedText::plain(stringFrom(string).toStdU16String()));
     });

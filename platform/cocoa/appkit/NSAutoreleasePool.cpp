@@ -1,6 +1,7 @@
 #include "NSAutoreleasePool.h"
 
 #include "CocoaRuntime.h"
+#include "KnownClass.h"
 
 namespace cocoa {
 
@@ -12,7 +13,7 @@ struct PoolIvars {
 
 Class poolClass()
 {
-    return classNamed("NSAutoreleasePool");
+    return knownClass<"NSAutoreleasePool">();
 }
 
 id init(id self, SEL)

@@ -1,6 +1,7 @@
 #include "NSBitmapImageRep.h"
 
 #include "CocoaRuntime.h"
+#include "KnownClass.h"
 
 #include <limits>
 #include <vector>
@@ -29,7 +30,7 @@ struct BitmapIvars {
 
 BitmapState* stateOf(id self)
 {
-    auto* v = ivarsOf<BitmapIvars>(self, classNamed("NSBitmapImageRep"));
+    auto* v = ivarsOf<BitmapIvars>(self, knownClass<"NSBitmapImageRep">());
     return v ? v->state : nullptr;
 }
 
@@ -75,7 +76,7 @@ id initWithPlanes(id self, SEL, unsigned char** planes, NSInteger width, NSInteg
                   BOOL isPlanar, id colorSpaceName, NSInteger bytesPerRow,
                   NSInteger bitsPerPixel)
 {
-    auto* v = ivarsOf<BitmapIvars>(self, classNamed("NSBitmapImageRep"));
+    auto* v = ivarsOf<BitmapIvars>(self, knownClass<"NSBitmapImageRep">());
     std::optional<BitmapState> layout =
         layoutFor(width, height, bitsPerSample, samplesPerPixel, hasAlpha, isPlanar,
                   colorSpaceName, bytesPerRow, bitsPerPixel);
@@ -123,7 +124,7 @@ NSInteger bytesPerRow(id self, SEL)
 
 void dealloc(id self, SEL)
 {
-    if (auto* v = ivarsOf<BitmapIvars>(self, classNamed("NSBitmapImageRep"))) {
+    if (auto* v = ivarsOf<BitmapIvars>(self, knownClass<"NSBitmapImageRep">())) {
         delete v->state;
         v->state = nullptr;
     }

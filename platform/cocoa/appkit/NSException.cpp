@@ -1,6 +1,7 @@
 #include "NSException.h"
 
 #include "CocoaRuntime.h"
+#include "KnownClass.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -19,7 +20,7 @@ struct ExceptionIvars {
 
 ExceptionIvars* ivars(id self)
 {
-    return ivarsOf<ExceptionIvars>(self, classNamed("NSException"));
+    return ivarsOf<ExceptionIvars>(self, knownClass<"NSException">());
 }
 
 id initWithName(id self, SEL, id name, id reason, id userInfo)

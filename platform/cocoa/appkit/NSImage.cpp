@@ -2,6 +2,7 @@
 
 #include "CocoaRuntime.h"
 #include "ImageDecoder.h"
+#include "KnownClass.h"
 #include "NSBitmapImageRep.h"
 
 #include <QBuffer>
@@ -25,7 +26,7 @@ struct ImageIvars {
 
 Class imageClass()
 {
-    return classNamed("NSImage");
+    return knownClass<"NSImage">();
 }
 
 ImageState* stateOf(id self)
@@ -81,7 +82,7 @@ id initWithSize(id self, SEL, NSSize size)
 void addRepresentation(id self, SEL, id representation)
 {
     ImageState* state = stateOf(self);
-    if (!state || !isKindOf(representation, classNamed("NSBitmapImageRep")))
+    if (!state || !isKindOf(representation, knownClass<"NSBitmapImageRep">()))
         return;
     guardedVoid("-[NSImage addRepresentation:]", [&] {
         state->representations.push_back(objc_retain(representation));

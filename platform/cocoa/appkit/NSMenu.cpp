@@ -1,6 +1,7 @@
 #include "NSMenu.h"
 
 #include "CocoaRuntime.h"
+#include "KnownClass.h"
 #include "MenuPublication.h"
 #include "NSMenuItem.h"
 
@@ -22,7 +23,7 @@ struct MenuIvars {
 
 Class menuClass()
 {
-    return classNamed("NSMenu");
+    return knownClass<"NSMenu">();
 }
 
 MenuState* stateOf(id self)
@@ -156,11 +157,12 @@ void dealloc(id self, SEL)
 {
     if (auto* v = ivarsOf<MenuIvars>(self, menuClass())) {
         if (v->state) {
+            // No status item shows a menu that is going away (they retain theirs): nothing
+            // to publish.
             for (id item : v->state->items) {
                 setMenuOfItem(item, nil);
                 objc_release(item);
             }
-            MenuPublication::changed();
         }
         delete v->state;
         v->state = nullptr;

@@ -1,6 +1,7 @@
 #include "NSMenuItem.h"
 
 #include "CocoaRuntime.h"
+#include "KnownClass.h"
 #include "MenuPublication.h"
 #include "NSImage.h"
 #include "NSMenu.h"
@@ -35,7 +36,7 @@ struct ItemIvars {
 
 Class itemClass()
 {
-    return classNamed("NSMenuItem");
+    return knownClass<"NSMenuItem">();
 }
 
 ItemState* stateOf(id self)

@@ -1,6 +1,7 @@
 #include "NSStatusBar.h"
 
 #include "CocoaRuntime.h"
+#include "KnownClass.h"
 #include "NSStatusItem.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ struct BarIvars {
 
 BarIvars* ivars(id self)
 {
-    return ivarsOf<BarIvars>(self, classNamed("NSStatusBar"));
+    return ivarsOf<BarIvars>(self, knownClass<"NSStatusBar">());
 }
 
 id systemStatusBar(id cls, SEL)

@@ -1,6 +1,7 @@
 #include "NSStatusBarWindow.h"
 
 #include "CocoaRuntime.h"
+#include "KnownClass.h"
 
 namespace cocoa {
 
@@ -12,7 +13,7 @@ struct WindowIvars {
 
 WindowIvars* ivars(id self)
 {
-    return ivarsOf<WindowIvars>(self, classNamed("NSStatusBarWindow"));
+    return ivarsOf<WindowIvars>(self, knownClass<"NSStatusBarWindow">());
 }
 
 NSRect frame(id self, SEL)
@@ -39,7 +40,7 @@ Class defineNSStatusBarWindow()
 
 id newStatusBarWindow()
 {
-    return class_createInstance(classNamed("NSStatusBarWindow"), 0);
+    return class_createInstance(knownClass<"NSStatusBarWindow">(), 0);
 }
 
 void setStatusBarWindowSize(id window, NSSize size)

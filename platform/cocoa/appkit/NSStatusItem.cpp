@@ -1,6 +1,7 @@
 #include "NSStatusItem.h"
 
 #include "CocoaRuntime.h"
+#include "KnownClass.h"
 #include "MenuPublication.h"
 #include "NSAttributedString.h"
 #include "NSImage.h"
@@ -45,7 +46,7 @@ static_assert(offsetof(ItemIvars, window) == sizeof(void*), "the window is the f
 
 Class itemClass()
 {
-    return classNamed("NSStatusItem");
+    return knownClass<"NSStatusItem">();
 }
 
 ItemIvars* ivars(id self)
@@ -192,7 +193,11 @@ void setMenu(id self, SEL, id menu)
     objc_retain(menu);
     objc_release(state->menu);
     state->menu = menu;
-    guardedVoid("-[NSStatusItem setMenu:]", [&] { publishMenu(self); });
+    guardedVoid("-[NSStatusItem setMenu:]", [&] {
+        const uint64_t changesBefore = MenuPublication::changes();
+        publishMenu(self);
+        MenuPublication::published(self, changesBefore);
+    });
 }
 
 void setEnabled(id self, SEL, BOOL enabled)

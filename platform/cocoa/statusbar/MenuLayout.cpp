@@ -89,27 +89,36 @@ bool MenuLayout::sameShape(int id, const MenuNode& node, int depth) const
 void MenuLayout::refresh(int id, const MenuNode& node, int depth, MenuLayoutChange& change)
 {
     Entry& entry = m_entries.at(id);
-    const QVariantMap properties = depth == 0 ? rootProperties() : propertiesOf(node);
+    QVariantMap properties = depth == 0 ? rootProperties() : propertiesOf(node);
+    // Most entries stay as they were from one update to the next.
+    if (properties != entry.properties) {
+        recordChange(id, entry.properties, properties, change);
+        entry.properties = std::move(properties);
+    }
+    entry.clickable = depth > 0 && isClickable(node);
+    entry.activate = node.activate;
+    // Refreshing adds no entry, so `entry` and its children stay where they are.
+    for (size_t i = 0; i < entry.children.size(); ++i)
+        refresh(entry.children[i], node.children[i], depth + 1, change);
+}
+
+void MenuLayout::recordChange(int id, const QVariantMap& before, const QVariantMap& after,
+                              MenuLayoutChange& change)
+{
     QVariantMap updated;
-    for (auto it = properties.begin(); it != properties.end(); ++it) {
-        if (entry.properties.value(it.key()) != it.value())
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (before.value(it.key()) != it.value())
             updated.insert(it.key(), it.value());
     }
     QStringList removed;
-    for (auto it = entry.properties.begin(); it != entry.properties.end(); ++it) {
-        if (!properties.contains(it.key()))
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (!after.contains(it.key()))
             removed.append(it.key());
     }
     if (!updated.isEmpty())
         change.updated.append({id, updated});
     if (!removed.isEmpty())
         change.removed.append({id, removed});
-    entry.properties = properties;
-    entry.clickable = depth > 0 && isClickable(node);
-    entry.activate = node.activate;
-    const std::vector<int> children = entry.children;
-    for (size_t i = 0; i < children.size(); ++i)
-        refresh(children[i], node.children[i], depth + 1, change);
 }
 
 int MenuLayout::add(const MenuNode& node, int depth, bool isRoot)

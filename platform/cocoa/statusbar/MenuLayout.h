@@ -52,6 +52,8 @@ private:
 
     bool sameShape(int id, const MenuNode& node, int depth) const;
     void refresh(int id, const MenuNode& node, int depth, MenuLayoutChange& change);
+    static void recordChange(int id, const QVariantMap& before, const QVariantMap& after,
+                             MenuLayoutChange& change);
     int add(const MenuNode& node, int depth, bool isRoot);
     void fillLayout(int id, int depth, const QStringList& names, DBusMenuLayoutItem& out) const;
     static QVariantMap filtered(const QVariantMap& properties, const QStringList& names);

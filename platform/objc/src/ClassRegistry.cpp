@@ -136,6 +136,12 @@ bool ClassRegistry::registerClass(Class cls, const char* caller)
     }
     cls->isRegistered = true;
     cls->isa->isRegistered = true;
+    try {
+        m_registered.insert(cls->name, cls);
+    } catch (...) {
+        cls->isRegistered = cls->isa->isRegistered = false;
+        throw;
+    }
     return true;
 }
 
@@ -143,11 +149,8 @@ Class ClassRegistry::find(const char* name, bool meta)
 {
     if (!name)
         return nullptr;
-    std::shared_lock reading(m_lock);
-    const auto it = m_byName.find(name);
-    if (it == m_byName.end() || !it->second->isRegistered)
-        return nullptr;
-    return meta ? it->second->isa : it->second;
+    const auto cls = static_cast<Class>(m_registered.find(name));
+    return cls && meta ? cls->isa : cls;
 }
 
 bool ClassRegistry::addMethod(Class cls, SEL sel, IMP imp)
@@ -197,12 +200,6 @@ bool ClassRegistry::addMethods(Class cls, objc_method_list* list)
         methods.table.insert_or_assign(sel, imp);
     flushCachesBelow(cls);
     return true;
-}
-
-IMP ClassRegistry::findMethod(Class cls, SEL sel)
-{
-    std::shared_lock reading(m_lock);
-    return methodInChain(cls, sel);
 }
 
 IMP ClassRegistry::lookUpAndCache(Class cls, SEL sel, IMP whenMissing)

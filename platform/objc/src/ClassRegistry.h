@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NameIndex.h"
 #include "ObjcClass.h"
 
 #include <memory>
@@ -13,7 +14,8 @@ namespace objc
 {
 
 // Every class and metaclass of the process, by name, with their methods. One reader-writer lock
-// guards names, method tables and cache fills; sends that hit a class's cache take no lock.
+// guards names, method tables and cache fills; sends that hit a class's cache and lookups of
+// registered classes by name take no lock.
 // Failures are returned as null or false with the reason written by reportError; allocation
 // failure throws std::bad_alloc and leaves the registry as it was.
 class ClassRegistry
@@ -27,7 +29,6 @@ public:
 
     bool addMethod(Class cls, SEL sel, IMP imp);
     bool addMethods(Class cls, objc_method_list* list);
-    IMP findMethod(Class cls, SEL sel);                      // nullptr when missing
     IMP lookUpAndCache(Class cls, SEL sel, IMP whenMissing); // never throws
 
 private:
@@ -43,6 +44,7 @@ private:
     std::shared_mutex m_lock;
     std::vector<std::unique_ptr<ClassPair>> m_pairs;
     std::unordered_map<std::string_view, Class> m_byName; // allocated and registered classes
+    NameIndex m_registered;                               // registered classes, written locked
     std::unordered_set<Class> m_known;                    // classes and metaclasses
 };
 

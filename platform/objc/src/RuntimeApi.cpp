@@ -1,7 +1,9 @@
 // The C entry points for selectors, classes and objects.
 #include "ClassRegistry.h"
 #include "Diagnostics.h"
+#include "ImpCast.h"
 #include "SelectorTable.h"
+#include "Trampolines.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -117,8 +119,13 @@ IMP class_getMethodImplementation(Class cls, SEL name)
 {
     if (!cls || !name)
         return nullptr;
-    return guarded("class_getMethodImplementation", IMP(nullptr),
-                   [&] { return ClassRegistry::instance().findMethod(cls, name); });
+    // The answer a send to an instance gets, from the class's cache once a send or this asked;
+    // the cache keeps a missing method as the forwarder.
+    const IMP forwarder = toImp(objc_forwardUnrecognized);
+    IMP imp = cls->cache.find(name);
+    if (!imp)
+        imp = ClassRegistry::instance().lookUpAndCache(cls, name, forwarder);
+    return imp == forwarder ? nullptr : imp;
 }
 
 BOOL class_respondsToSelector(Class cls, SEL name)

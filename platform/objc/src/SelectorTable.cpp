@@ -1,7 +1,6 @@
 #include "SelectorTable.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace objc
 {
@@ -13,26 +12,20 @@ SelectorTable& SelectorTable::instance()
     return *table;
 }
 
-SEL SelectorTable::intern(std::string_view name)
+SEL SelectorTable::intern(const char* name)
 {
-    {
-        std::shared_lock reading(m_lock);
-        if (const auto it = m_names.find(name); it != m_names.end())
-            return reinterpret_cast<SEL>(it->data());
-    }
-    std::unique_lock writing(m_lock);
-    if (const auto it = m_names.find(name); it != m_names.end())
-        return reinterpret_cast<SEL>(it->data());
-    m_storage.push_back(std::make_unique<char[]>(name.size() + 1));
-    char* copy = m_storage.back().get();
-    std::memcpy(copy, name.data(), name.size());
-    try {
-        m_names.emplace(copy, name.size());
-    } catch (...) {
-        m_storage.pop_back();
-        throw;
-    }
-    return reinterpret_cast<SEL>(copy);
+    if (void* found = m_names.find(name))
+        return static_cast<SEL>(found);
+    std::lock_guard writing(m_writing);
+    const std::string_view text(name);
+    if (void* found = m_names.find(text))
+        return static_cast<SEL>(found);
+    m_storage.reserve(m_storage.size() + 1);
+    auto copy = std::make_unique<char[]>(text.size() + 1);
+    std::memcpy(copy.get(), text.data(), text.size());
+    m_names.insert(copy.get(), copy.get());
+    m_storage.push_back(std::move(copy));
+    return reinterpret_cast<SEL>(m_storage.back().get());
 }
 
 } // namespace objc

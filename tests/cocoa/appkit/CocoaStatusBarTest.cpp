@@ -267,6 +267,27 @@ TEST_F(CocoaStatusBar, RebuildingAnIdenticalMenuEveryTickCostsTheBusNothing)
     EXPECT_EQ(m_panel.signalCount("LayoutUpdated"), 0);
 }
 
+TEST_F(CocoaStatusBar, AChangeMadeRightAfterSetMenuStillReachesThePanel)
+{
+    const id item = newItem();
+    const QString service = registeredName(1);
+    m_panel.watch(service);
+    TestApplication::settle(100);
+
+    // -setMenu: publishes at once; the change that follows in the same turn of the main loop
+    // must go out after it without the panel asking.
+    const id menu = statusMenu("Disk 4.00 GB");
+    msg<void>(item, "setMenu:", menu);
+    msg<void>(msg(menu, "itemAtIndex:", intptr_t(1)), "setTitle:", string("Disk 5.00 GB"));
+    ASSERT_TRUE(TestApplication::waitUntil(
+        [&] { return m_panel.signalCount("ItemsPropertiesUpdated") == 1; }));
+    EXPECT_EQ(m_panel.signalCount("LayoutUpdated"), 1);
+    const auto layout = m_panel.layout(service);
+    ASSERT_TRUE(layout);
+    ASSERT_EQ(layout->root.children.size(), 5);
+    EXPECT_EQ(layout->root.children[1].properties.value("label").toString(), "Disk 5.00 GB");
+}
+
 TEST_F(CocoaStatusBar, ActivationsSendTheStatusItemsActionAndDoubleAction)
 {
     const id first = newItem();
