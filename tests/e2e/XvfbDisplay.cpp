@@ -5,14 +5,48 @@
 #include <QDeadlineTimer>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Tests run side by side, each with its own server. A server that is going away unlinks its
+// socket file late, after its abstract socket is gone: a server starting at that moment could
+// take the same display number and lose its socket file to the old one. Starting and stopping
+// one at a time, across processes, rules that out.
+class ServerTurn
+{
+public:
+    ServerTurn() : m_fd(open("/tmp/brenvik-e2e-xvfb.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666))
+    {
+        if (m_fd >= 0)
+            flock(m_fd, LOCK_EX);
+    }
+    ~ServerTurn()
+    {
+        if (m_fd >= 0)
+            close(m_fd); // releases the lock
+    }
+    ServerTurn(const ServerTurn&) = delete;
+    ServerTurn& operator=(const ServerTurn&) = delete;
+
+private:
+    int m_fd;
+};
+
+} // namespace
 
 XvfbDisplay::~XvfbDisplay()
 {
+    ServerTurn turn;
     ChildProcess::stop(m_process);
 }
 
 bool XvfbDisplay::start()
 {
+    ServerTurn turn;
     m_process.setProgram(QStringLiteral("Xvfb"));
     m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
                             QStringLiteral("-screen"), QStringLiteral("0"),
