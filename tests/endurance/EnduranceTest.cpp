@@ -38,6 +38,7 @@ constexpr int kChoiceStep = 100;    // a menu choice every 100 ticks
 constexpr int kCloseStep = 500;     // the windows opened meanwhile are closed
 constexpr int kBaselineTick = 2000; // a multiple of the volume cycle (4 volumes x 2 x 25)
 constexpr std::size_t kHeapSlack = 256 * 1024;
+constexpr int kSettleSeconds = 45; // longer than an idle statvfs worker lives (30 s)
 
 const std::array<std::string, 4> kVolumes = {"endurance-a", "endurance-b", "endurance-c", "endurance-d"};
 const char* const kChoices[] = {"endurance-a", "About Brenvik", "Preferences", "endurance-c",
@@ -59,6 +60,21 @@ ProcessFigures figuresWithoutWindows()
     QPixmapCache::clear();
     TestApplication::settle(100);
     return ProcessFigures::now();
+}
+
+// The figures once what is in flight has ended: a worker thread that answered late on a loaded
+// machine stays idle for half a minute before it ends, and an alarm may still be playing. Waits
+// until files and threads are back within one of the baseline, at most kSettleSeconds; what a
+// tick, a volume or a choice leaks never comes back, so the checks below still see it.
+ProcessFigures settledFigures(const ProcessFigures& baseline)
+{
+    ProcessFigures figures = figuresWithoutWindows();
+    for (int waited = 0; waited < kSettleSeconds * 10; ++waited) {
+        if (figures.openFiles <= baseline.openFiles + 1 && figures.threads <= baseline.threads + 1)
+            break;
+        figures = figuresWithoutWindows();
+    }
+    return figures;
 }
 
 class Endurance : public testing::Test {
@@ -141,7 +157,7 @@ TEST_F(Endurance, TenThousandTicksWithVolumesComingAndGoingAndMenuChoicesLeaveNo
             baseline = figuresWithoutWindows();
         ASSERT_TRUE(m_unhandled.empty()) << "tick " << tick << ": " << m_unhandled.front();
     }
-    const ProcessFigures end = figuresWithoutWindows();
+    const ProcessFigures end = settledFigures(baseline);
     std::printf("endurance: %d choices; at tick %d and %d: %zu and %zu objects, %zu and %zu heap bytes, "
                 "%d and %d files, %d and %d threads, %ld and %ld kB resident; %zu volumes warned\n",
                 m_choicesMade, kBaselineTick, kTicks, baseline.frameworkObjects, end.frameworkObjects,
