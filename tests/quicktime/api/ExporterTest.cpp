@@ -138,6 +138,14 @@ TEST_F(ExporterOf, PictureInput)
     PixelImage decoded;
     ASSERT_EQ(qtime::formatForFileType(kQTFileTypePNG)->makeDecoder(png, {})->decode(0, decoded, nullptr), noErr);
     EXPECT_EQ(compare(decoded.view(), m_image.view()).maxChannel, 0);
+    // Only the current kind of input is answered.
+    PicHandle current = nullptr;
+    EXPECT_EQ(GraphicsExportGetInputPicture(exporter.get(), &current), noErr);
+    EXPECT_EQ(current, reinterpret_cast<PicHandle>(picture.get()));
+    GWorldPtr noWorld = reinterpret_cast<GWorldPtr>(&current);
+    EXPECT_EQ(GraphicsExportGetInputGWorld(exporter.get(), &noWorld), paramErr);
+    EXPECT_EQ(noWorld, nullptr);
+    EXPECT_EQ(GraphicsExportGetInputPicture(exporter.get(), nullptr), paramErr);
     OwnedHandle notAPicture = handleOf(std::vector<uint8_t>{1, 2});
     EXPECT_EQ(GraphicsExportSetInputPicture(exporter.get(), reinterpret_cast<PicHandle>(notAPicture.get())), paramErr);
 }

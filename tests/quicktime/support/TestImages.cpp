@@ -71,7 +71,10 @@ Difference compare(const qtime::PixelView& a, const qtime::PixelView& b)
 {
     Difference d;
     if (a.width != b.width || a.height != b.height) {
+        // Beyond any channel difference, so that a tolerance check fails too.
         d.sizeDiffers = true;
+        d.maxChannel = 256;
+        d.meanChannel = 256;
         return d;
     }
     uint64_t sum = 0;

@@ -24,6 +24,7 @@ struct Difference {
     double meanChannel = 0;
     bool sizeDiffers = false;
 };
+// Images of different sizes differ by 256 in every channel.
 Difference compare(const qtime::PixelView& a, const qtime::PixelView& b);
 // The same pixels with alpha forced to 0xFF.
 qtime::PixelImage opaqueCopy(const qtime::PixelView& image);

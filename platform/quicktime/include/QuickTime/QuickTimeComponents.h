@@ -18,7 +18,9 @@
  * with GraphicsImportSetGWorld), through the graphics mode: srcCopy and ditherCopy copy,
  * blend (32) mixes by the operation colour, transparent (36) leaves out pixels of that colour,
  * graphicsModeStraightAlpha (256) and graphicsModeStraightAlphaBlend (260) composite by alpha
- * (the latter also by the operation colour). The default mode is straight alpha for an image
+ * (the latter also by the operation colour); graphicsModePreWhiteAlpha (257) and
+ * graphicsModePreBlackAlpha (258) take colours already multiplied by alpha over white or
+ * black. The default mode is straight alpha for an image
  * with alpha, ditherCopy otherwise. Quality codecHighQuality and above samples bilinearly,
  * below it takes the nearest pixel.
  *
@@ -73,6 +75,8 @@ enum {
     blend = 32,
     transparent = 36,
     graphicsModeStraightAlpha = 256,
+    graphicsModePreWhiteAlpha = 257,
+    graphicsModePreBlackAlpha = 258,
     graphicsModeStraightAlphaBlend = 260
 };
 

@@ -8,8 +8,7 @@
 namespace qtime {
 
 // A value, or the QuickTime error code that prevented it (our toolchain's standard library has
-// no std::expected yet). Errors are OSErr codes of the published QuickTime set; errorText
-// names them.
+// no std::expected yet). Errors are OSErr codes of the published QuickTime set.
 template <class T> class [[nodiscard]] Result {
 public:
     Result(T value) : m_state(std::move(value)) {}
@@ -33,8 +32,5 @@ private:
     explicit Result(Failure failure) : m_state(failure) {}
     std::variant<T, Failure> m_state;
 };
-
-// A fixed English text for a code, naming the layer ("QuickTime: ...").
-const char* errorText(OSErr code);
 
 } // namespace qtime

@@ -38,16 +38,4 @@ InflateResult inflateBounded(std::span<const uint8_t> compressed, std::size_t ma
     return status == Z_STREAM_END ? InflateResult::Ok : InflateResult::Malformed;
 }
 
-bool deflateAll(std::span<const uint8_t> data, int level, std::vector<uint8_t>& out)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    out.resize(size);
-    if (compress2(out.data(), &size, data.data(), uLong(data.size()), level) != Z_OK) {
-        out.clear();
-        return false;
-    }
-    out.resize(size);
-    return true;
-}
-
 } // namespace qtime

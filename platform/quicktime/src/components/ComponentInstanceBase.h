@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ComponentRegistry.h"
+#include "Guarded.h"
 
 #include <QuickTime/Components.h>
 #include <QuickTime/Movies.h>
-
-#include <new>
 
 // What every open instance is: the component it came from and the requests it answers.
 // Graphics importers and exporters derive from it.
@@ -34,16 +33,12 @@ bool removeInstance(ComponentInstanceRecord* instance);
 // No exception leaves it.
 template <class T, class Body> ComponentResult withInstance(ComponentInstance ci, Body&& body) noexcept
 {
-    try {
+    return guardedCall([&]() -> ComponentResult {
         T* instance = dynamic_cast<T*>(liveInstance(ci));
         if (!instance)
             return badComponentInstance;
         return ComponentResult(body(*instance));
-    } catch (const std::bad_alloc&) {
-        return memFullErr;
-    } catch (...) {
-        return internalQuickTimeError;
-    }
+    });
 }
 
 } // namespace qtime

@@ -56,6 +56,15 @@ bool validDepth(long depth)
            depth == 32 || depth == 40;
 }
 
+// The input of one kind: the stored one when it is the current input, else null and paramErr.
+template <class T> OSErr answerInput(bool current, T stored, T* out)
+{
+    if (!out)
+        return paramErr;
+    *out = current ? stored : T{};
+    return current ? OSErr(noErr) : OSErr(paramErr);
+}
+
 } // namespace
 
 GraphicsExporter::GraphicsExporter(const ComponentRecord& component)
@@ -156,10 +165,7 @@ OSErr GraphicsExporter::setInputGWorld(GWorldPtr world)
 
 OSErr GraphicsExporter::inputGWorld(GWorldPtr* world) const
 {
-    if (!world)
-        return paramErr;
-    *world = m_input == Input::GWorld ? m_world : nullptr;
-    return m_input == Input::GWorld ? OSErr(noErr) : OSErr(paramErr);
+    return answerInput(m_input == Input::GWorld, m_world, world);
 }
 
 OSErr GraphicsExporter::setInputPicture(PicHandle picture)
@@ -174,10 +180,7 @@ OSErr GraphicsExporter::setInputPicture(PicHandle picture)
 
 OSErr GraphicsExporter::inputPicture(PicHandle* picture) const
 {
-    if (!picture)
-        return paramErr;
-    *picture = m_input == Input::Picture ? m_picture : nullptr;
-    return m_input == Input::Picture ? OSErr(noErr) : OSErr(paramErr);
+    return answerInput(m_input == Input::Picture, m_picture, picture);
 }
 
 GraphicsImporter* GraphicsExporter::importer() const
@@ -196,10 +199,7 @@ OSErr GraphicsExporter::setInputImporter(ComponentInstance importer)
 
 OSErr GraphicsExporter::inputImporter(ComponentInstance* importer) const
 {
-    if (!importer)
-        return paramErr;
-    *importer = m_input == Input::Importer ? m_importer : nullptr;
-    return m_input == Input::Importer ? OSErr(noErr) : OSErr(paramErr);
+    return answerInput(m_input == Input::Importer, m_importer, importer);
 }
 
 OSErr GraphicsExporter::setOutputHandle(Handle h)

@@ -157,14 +157,6 @@ OSErr GraphicsImporter::ensurePixels(ProgressSink* progress)
     return noErr;
 }
 
-OSErr GraphicsImporter::imageInfo(ImageInfo& out)
-{
-    if (const OSErr error = ensureInfo(); error != noErr)
-        return error;
-    out = *m_info;
-    return noErr;
-}
-
 Rect GraphicsImporter::natural() const
 {
     return {0, 0, short(m_info->height), short(m_info->width)};

@@ -69,14 +69,13 @@ public:
     // The data's bytes, and whether the image would be drawn as it is stored.
     std::span<const uint8_t> sourceBytes() const { return m_source.bytes(); }
     bool drawsUnchanged();
-    OSErr imageInfo(ImageInfo& out);
     OSErr metadata(Metadata& out);
 
 private:
     OSErr adopt(OSErr result);
     OSErr ensureInfo();
     OSErr ensurePixels(ProgressSink* progress);
-    OSErr drawRequest(DrawRequest& request);
+    DrawRequest drawRequest();
     Rect natural() const;
 
     DataSource m_source;

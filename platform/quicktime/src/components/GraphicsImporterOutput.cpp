@@ -31,8 +31,9 @@ OSErr newWorld(const Rect& bounds, OwnedWorld& out)
 
 } // namespace
 
-OSErr GraphicsImporter::drawRequest(DrawRequest& request)
+DrawRequest GraphicsImporter::drawRequest()
 {
+    DrawRequest request;
     request.image = m_pixels.view();
     request.sourceRect = m_sourceRect.value_or(natural());
     request.matrix = m_matrix;
@@ -41,7 +42,7 @@ OSErr GraphicsImporter::drawRequest(DrawRequest& request)
     request.mode = mode;
     request.smooth = m_quality >= codecHighQuality;
     request.opaque = m_pixelsOpaque;
-    return noErr;
+    return request;
 }
 
 OSErr GraphicsImporter::draw()
@@ -56,11 +57,8 @@ OSErr GraphicsImporter::draw()
     IcmProgress progress(m_progress);
     progress.open();
     OSErr result = ensurePixels(progress.sink());
-    DrawRequest request;
     if (result == noErr)
-        result = drawRequest(request);
-    if (result == noErr)
-        result = drawImage(request, port, progress.sink());
+        result = drawImage(drawRequest(), port, progress.sink());
     if (result == noErr)
         progress.report(1.0); // done: there is nothing left that an answer could stop
     return result;
@@ -90,9 +88,7 @@ OSErr GraphicsImporter::exportPixels(PixelImage& scratch, PixelView& out, Progre
     OwnedWorld world;
     if (const OSErr error = newWorld(bounds, world); error != noErr)
         return error;
-    DrawRequest request;
-    drawRequest(request);
-    if (const OSErr error = drawImage(request, world.get(), progress); error != noErr)
+    if (const OSErr error = drawImage(drawRequest(), world.get(), progress); error != noErr)
         return error;
     PixMapHandle pixels = GetGWorldPixMap(world.get());
     const long rowBytes = GetPixRowBytes(pixels);
@@ -119,8 +115,7 @@ OSErr GraphicsImporter::asPicture(PicHandle* picture)
         return error;
     Rect bounds{};
     boundsRect(&bounds);
-    DrawRequest request;
-    drawRequest(request);
+    const DrawRequest request = drawRequest();
     const Rect one = {bounds.top, bounds.left, short(bounds.top + 1), short(bounds.left + 1)};
     OwnedWorld world;
     if (const OSErr error = newWorld(drawsAsPlainCopy(request) ? one : bounds, world); error != noErr)

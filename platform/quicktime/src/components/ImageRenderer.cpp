@@ -69,9 +69,9 @@ void compose(const uint8_t* src, uint8_t* dst, long mode, const RGBColor& op)
     case graphicsModeStraightAlphaBlend:
         overPixel(src, dst, src[0] * ((weight(op.red) + weight(op.green) + weight(op.blue)) / 3) / 255);
         return;
-    case 257: // graphicsModePreWhiteAlpha
-    case 258: // graphicsModePreBlackAlpha
-        premultipliedPixel(src, dst, mode == 257);
+    case graphicsModePreWhiteAlpha:
+    case graphicsModePreBlackAlpha:
+        premultipliedPixel(src, dst, mode == graphicsModePreWhiteAlpha);
         return;
     default:
         break;
@@ -154,7 +154,8 @@ OSErr composeIntoPort(const DrawRequest& r, CGrafPtr port, const Rect& area, Pro
 bool drawsAsPlainCopy(const DrawRequest& r)
 {
     const bool copies = r.mode == srcCopy || r.mode == ditherCopy ||
-                        (r.opaque && (r.mode == graphicsModeStraightAlpha || r.mode == 257 || r.mode == 258));
+                        (r.opaque && (r.mode == graphicsModeStraightAlpha || r.mode == graphicsModePreWhiteAlpha ||
+                                   r.mode == graphicsModePreBlackAlpha));
     const short type = GetMatrixType(&r.matrix);
     const bool rectilinear = type <= scaleTranslateMatrixType && r.matrix.matrix[0][0] > 0 && r.matrix.matrix[1][1] > 0;
     const bool scales = r.matrix.matrix[0][0] != fixed1 || r.matrix.matrix[1][1] != fixed1;
@@ -164,7 +165,8 @@ bool drawsAsPlainCopy(const DrawRequest& r)
 bool isSupportedGraphicsMode(long mode)
 {
     return mode == srcCopy || mode == ditherCopy || mode == blend || mode == transparent ||
-           mode == graphicsModeStraightAlpha || mode == 257 || mode == 258 ||
+           mode == graphicsModeStraightAlpha || mode == graphicsModePreWhiteAlpha ||
+           mode == graphicsModePreBlackAlpha ||
            mode == graphicsModeStraightAlphaBlend;
 }
 
