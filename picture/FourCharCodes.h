@@ -2,6 +2,7 @@
 
 #include "PluginSDK.h"
 
+#include <Carbon/MacMemory.h>
 #include <MacTypes.h>
 
 #include <cstddef>
@@ -17,3 +18,10 @@ OSType StringToOSType(RuntimeString* string);
 RuntimeString* OSTypeToString(OSType code);
 // A new string of raw bytes (encoding 0xFFFF); null for no bytes.
 RuntimeString* RawBytesString(const void* bytes, std::size_t length);
+// A new string of a handle's bytes in the encoding, and the handle disposed; null for a null
+// or empty handle.
+RuntimeString* HandleToString(Handle handle, uint32_t encoding);
+// The subtypes of the components of a type whose movieImportSubTypeIsFileExtension flag is
+// `flags` (0 or the flag), as 4-byte codes one after another in a Mac Roman string; null when
+// there is none.
+RuntimeString* ComponentSubtypes(OSType componentType, UInt32 flags);

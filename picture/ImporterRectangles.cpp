@@ -131,13 +131,23 @@ template void setObject<0>(FrameworkObject, FrameworkObject);
 template void setObject<1>(FrameworkObject, FrameworkObject);
 template void setObject<2>(FrameworkObject, FrameworkObject);
 
-FrameworkObject MatrixGet(FrameworkObject self)
+namespace {
+
+// A new matrix object of what the component's Get function gives.
+FrameworkObject matrixObject(FrameworkObject self, ComponentResult (*get)(ComponentInstance, MatrixRecord*))
 {
     Data* d = begin(self);
     MatrixRecord m{};
-    if (!d || keep(d, GraphicsImportGetMatrix(componentOf(d), &m)) != noErr)
+    if (!d || keep(d, get(componentOf(d), &m)) != noErr)
         return nullptr;
     return QTGraphicsImporterMatrixKWB::CreateQTGraphicsImporterMatrix(m);
+}
+
+} // namespace
+
+FrameworkObject MatrixGet(FrameworkObject self)
+{
+    return matrixObject(self, GraphicsImportGetMatrix);
 }
 
 void MatrixSet(FrameworkObject self, FrameworkObject matrix)
@@ -150,11 +160,7 @@ void MatrixSet(FrameworkObject self, FrameworkObject matrix)
 
 FrameworkObject DefaultMatrixGet(FrameworkObject self)
 {
-    Data* d = begin(self);
-    MatrixRecord m{};
-    if (!d || keep(d, GraphicsImportGetDefaultMatrix(componentOf(d), &m)) != noErr)
-        return nullptr;
-    return QTGraphicsImporterMatrixKWB::CreateQTGraphicsImporterMatrix(m);
+    return matrixObject(self, GraphicsImportGetDefaultMatrix);
 }
 
 int32_t GraphicsModeGet(FrameworkObject self)

@@ -6,6 +6,7 @@
 #include <Carbon/Files.h>
 
 #include <QuickTime/Components.h>
+#include <QuickTime/Movies.h>
 
 #include <cstdint>
 
@@ -58,4 +59,22 @@ void assignFolderItem(Data* data, FrameworkObject file, ComponentResult (*set)(C
     FSSpec spec{};
     if (data && HostServices::fsSpecFromFolderItem(&spec, file))
         keep(data, set(componentOf(data), &spec));
+}
+
+// New user data filled by a component's GetMetaData function (the caller disposes it), with
+// Lasterror 0; null with Lasterror kept when making or filling it fails.
+template <class Data> UserData newMetaData(Data* data, ComponentResult (*get)(ComponentInstance, void*))
+{
+    UserData userData = nullptr;
+    if (const OSErr made = NewUserData(&userData); made != noErr) {
+        keep(data, made);
+        return nullptr;
+    }
+    if (const ComponentResult result = get(componentOf(data), userData); result != noErr) {
+        DisposeUserData(userData);
+        keep(data, result);
+        return nullptr;
+    }
+    data->Lasterror = 0;
+    return userData;
 }

@@ -102,7 +102,8 @@ RuntimeString* PictureToFileStringKWB(FrameworkObject p, RuntimeString* compress
 {
     if (!p)
         return nullptr;
-    GWorldPtr world = LockedPicture(p).world();
+    const LockedPicture locked(p);
+    GWorldPtr world = locked.world();
     if (!world)
         return nullptr;
     ComponentInstance exporter = nullptr;

@@ -20,29 +20,23 @@ CFBundleRef quickTimeBundle = nullptr;
 
 namespace {
 
-template <class Proc> void lookUp(CFBundleRef bundle, const char* name, Proc& out)
+template <class Proc> void lookUp(CFBundleRef bundle, CFStringRef name, Proc& out)
 {
-    CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, name, kCFStringEncodingASCII);
-    out = text ? reinterpret_cast<Proc>(CFBundleGetFunctionPointerForName(bundle, text)) : nullptr;
-    if (text)
-        CFRelease(text);
+    out = reinterpret_cast<Proc>(CFBundleGetFunctionPointerForName(bundle, name));
 }
 
 } // namespace
 
 void loadqtapi()
 {
-    CFStringRef name = CFStringCreateWithCString(kCFAllocatorDefault, "QuickTime.framework", kCFStringEncodingASCII);
-    CFBundleRef bundle = name ? LoadFrameworkBundle(name) : nullptr;
-    if (name)
-        CFRelease(name);
+    CFBundleRef bundle = LoadFrameworkBundle(CFSTR("QuickTime.framework"));
     if (!bundle)
         return;
     quickTimeBundle = bundle;
-    lookUp(bundle, "GraphicsExportGetThumbnailEnabled", MyGraphicsExportGetThumbnailEnabled);
-    lookUp(bundle, "GraphicsExportSetThumbnailEnabled", MyGraphicsExportSetThumbnailEnabled);
-    lookUp(bundle, "GraphicsExportSetExifEnabled", MyGraphicsExportSetExifEnabled);
-    lookUp(bundle, "GraphicsExportGetExifEnabled", MyGraphicsExportGetExifEnabled);
+    lookUp(bundle, CFSTR("GraphicsExportGetThumbnailEnabled"), MyGraphicsExportGetThumbnailEnabled);
+    lookUp(bundle, CFSTR("GraphicsExportSetThumbnailEnabled"), MyGraphicsExportSetThumbnailEnabled);
+    lookUp(bundle, CFSTR("GraphicsExportSetExifEnabled"), MyGraphicsExportSetExifEnabled);
+    lookUp(bundle, CFSTR("GraphicsExportGetExifEnabled"), MyGraphicsExportGetExifEnabled);
 }
 
 } // namespace PictureLibrary

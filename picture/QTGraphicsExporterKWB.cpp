@@ -15,7 +15,6 @@
 #include <QuickTime/QuickTime.h>
 
 #include <cstddef>
-#include <vector>
 
 namespace QTGraphicsExporterKWB {
 
@@ -186,28 +185,10 @@ void ProgressSet(FrameworkObject self, int32_t mode)
 
 // ---- Methods ----
 
-UserData newMetaData(Data* d)
-{
-    UserData userData = nullptr;
-    const OSErr made = NewUserData(&userData);
-    if (made != noErr) {
-        keep(d, made);
-        return nullptr;
-    }
-    const ComponentResult result = GraphicsExportGetMetaData(componentOf(d), userData);
-    if (result != noErr) {
-        DisposeUserData(userData);
-        keep(d, result);
-        return nullptr;
-    }
-    d->Lasterror = 0;
-    return userData;
-}
-
 FrameworkObject MetaDataGet(FrameworkObject self)
 {
     Data* d = begin(self);
-    UserData userData = d ? newMetaData(d) : nullptr;
+    UserData userData = d ? newMetaData(d, GraphicsExportGetMetaData) : nullptr;
     return userData ? NewQTUserDataKWB(userData, true) : nullptr;
 }
 
@@ -222,7 +203,7 @@ void MetaDataSet(FrameworkObject self, FrameworkObject object)
 RuntimeString* MetaDataStringGet(FrameworkObject self)
 {
     Data* d = begin(self);
-    UserData userData = d ? newMetaData(d) : nullptr;
+    UserData userData = d ? newMetaData(d, GraphicsExportGetMetaData) : nullptr;
     return userData ? UserDataToString(userData) : nullptr;
 }
 
@@ -235,19 +216,6 @@ void MetaDataStringSet(FrameworkObject self, RuntimeString* string)
         keep(d, GraphicsExportSetMetaData(componentOf(d), userData));
         DisposeUserData(userData);
     }
-}
-
-// A new string of a handle's bytes in the encoding, and the handle disposed; null for a null
-// or empty handle.
-RuntimeString* takeHandle(Handle h, uint32_t encoding)
-{
-    if (!h)
-        return nullptr;
-    HLock(h);
-    RuntimeString* result = BuildEncodedString(*h, uint32_t(GetHandleSize(h)), encoding);
-    HUnlock(h);
-    DisposeHandle(h);
-    return result;
 }
 
 Handle handleOf(RuntimeString* string)
@@ -263,7 +231,7 @@ RuntimeString* SettingsGet(FrameworkObject self)
     QTAtomContainer container = nullptr;
     if (!d || keep(d, GraphicsExportGetSettingsAsAtomContainer(componentOf(d), &container)) != noErr)
         return nullptr;
-    return takeHandle(container, kRuntimeEncodingRawBytes);
+    return HandleToString(container, kRuntimeEncodingRawBytes);
 }
 
 void SettingsSet(FrameworkObject self, RuntimeString* string)
@@ -283,7 +251,7 @@ RuntimeString* ColorSyncProfileDataGet(FrameworkObject self)
     Handle profile = nullptr;
     if (!d || keep(d, GraphicsExportGetColorSyncProfile(componentOf(d), &profile)) != noErr)
         return nullptr;
-    return takeHandle(profile, kRuntimeEncodingRawBytes);
+    return HandleToString(profile, kRuntimeEncodingRawBytes);
 }
 
 void ColorSyncProfileDataSet(FrameworkObject self, RuntimeString* string)
@@ -318,7 +286,7 @@ RuntimeString* SettingsAsText(FrameworkObject self)
     Handle text = nullptr;
     if (!d || keep(d, GraphicsExportGetSettingsAsText(componentOf(d), &text)) != noErr)
         return nullptr;
-    return takeHandle(text, kRuntimeEncodingMacRoman);
+    return HandleToString(text, kRuntimeEncodingMacRoman);
 }
 
 // True when the component does every request; Lasterror the last CallComponentCanDo.
@@ -436,16 +404,7 @@ RuntimeString* ExportToString(FrameworkObject self)
 
 RuntimeString* CodecList(FrameworkObject)
 {
-    ComponentDescription looking = {GraphicsExporterComponentType, 0, 0, 0, movieImportSubTypeIsFileExtension};
-    std::vector<uint8_t> codes;
-    for (Component c = FindNextComponent(nullptr, &looking); c; c = FindNextComponent(c, &looking)) {
-        ComponentDescription found{};
-        if (GetComponentInfo(c, &found, nullptr, nullptr, nullptr) != noErr)
-            continue;
-        const OSType t = found.componentSubType;
-        codes.insert(codes.end(), {uint8_t(t >> 24), uint8_t(t >> 16), uint8_t(t >> 8), uint8_t(t)});
-    }
-    return BuildEncodedString(codes.data(), uint32_t(codes.size()), kRuntimeEncodingMacRoman);
+    return ComponentSubtypes(GraphicsExporterComponentType, 0);
 }
 
 void Close(FrameworkObject self)

@@ -14,7 +14,6 @@
 #include <QuickTime/QuickTime.h>
 
 #include <cstddef>
-#include <vector>
 
 namespace QTGraphicsImporterKWB {
 
@@ -104,59 +103,27 @@ RuntimeString* ColorSyncProfileData(FrameworkObject self)
     Handle profile = nullptr;
     if (!d || keep(d, GraphicsImportGetColorSyncProfile(componentOf(d), &profile)) != noErr || !profile)
         return nullptr;
-    HLock(profile);
-    RuntimeString* result = RawBytesString(*profile, std::size_t(GetHandleSize(profile)));
-    DisposeHandle(profile);
-    return result;
-}
-
-UserData metaData(Data* d)
-{
-    UserData userData = nullptr;
-    if (const OSErr made = NewUserData(&userData); made != noErr) {
-        keep(d, made);
-        return nullptr;
-    }
-    if (const ComponentResult result = GraphicsImportGetMetaData(componentOf(d), userData); result != noErr) {
-        DisposeUserData(userData);
-        keep(d, result);
-        return nullptr;
-    }
-    d->Lasterror = 0;
-    return userData;
+    return HandleToString(profile, kRuntimeEncodingRawBytes);
 }
 
 RuntimeString* MetaDataString(FrameworkObject self)
 {
     Data* d = begin(self);
-    UserData userData = d ? metaData(d) : nullptr;
+    UserData userData = d ? newMetaData(d, GraphicsImportGetMetaData) : nullptr;
     return userData ? UserDataToString(userData) : nullptr;
 }
 
 FrameworkObject MetaData(FrameworkObject self)
 {
     Data* d = begin(self);
-    UserData userData = d ? metaData(d) : nullptr;
+    UserData userData = d ? newMetaData(d, GraphicsImportGetMetaData) : nullptr;
     return userData ? NewQTUserDataKWB(userData, true) : nullptr;
 }
 
-// The subtypes of the importers whose flags under movieImportSubTypeIsFileExtension are `flags`.
-RuntimeString* subtypes(UInt32 flags)
-{
-    ComponentDescription looking = {GraphicsImporterComponentType, 0, 0, flags, movieImportSubTypeIsFileExtension};
-    std::vector<uint8_t> codes;
-    for (Component c = FindNextComponent(nullptr, &looking); c; c = FindNextComponent(c, &looking)) {
-        ComponentDescription found{};
-        if (GetComponentInfo(c, &found, nullptr, nullptr, nullptr) != noErr)
-            continue;
-        const OSType t = found.componentSubType;
-        codes.insert(codes.end(), {uint8_t(t >> 24), uint8_t(t >> 16), uint8_t(t >> 8), uint8_t(t)});
-    }
-    return BuildEncodedString(codes.data(), uint32_t(codes.size()), kRuntimeEncodingMacRoman);
+RuntimeString* FileTypes(FrameworkObject) { return ComponentSubtypes(GraphicsImporterComponentType, 0); }
+RuntimeString* FileExtensions(FrameworkObject) {
+    return ComponentSubtypes(GraphicsImporterComponentType, movieImportSubTypeIsFileExtension);
 }
-
-RuntimeString* FileTypes(FrameworkObject) { return subtypes(0); }
-RuntimeString* FileExtensions(FrameworkObject) { return subtypes(movieImportSubTypeIsFileExtension); }
 
 // Every Open member closes what was open first; a failed open leaves none.
 Data* reopen(FrameworkObject self)

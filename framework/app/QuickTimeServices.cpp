@@ -1,7 +1,7 @@
 #include "QuickTimeServices.h"
 
 #include "FolderItem.h"
-#include "Runtime.h"
+#include "ServiceGuard.h"
 #include "ServiceRegistry.h"
 
 #include <Carbon/Files.h>
@@ -9,7 +9,6 @@
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <cstring>
-#include <exception>
 #include <string>
 
 namespace fw
@@ -17,18 +16,6 @@ namespace fw
 
 namespace
 {
-
-template <class R, class Body> R guardService(const char* service, R fallback, Body&& body) noexcept
-{
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        Runtime::warn(std::string("quicktime services: ") + service + ": " + e.what());
-    } catch (...) {
-        Runtime::warn(std::string("quicktime services: ") + service + " failed");
-    }
-    return fallback;
-}
 
 // QuickTime.framework's bundle from the frameworks folder, its executable loaded; null when
 // the folder or the bundle is missing.
@@ -38,11 +25,11 @@ CFBundleRef loadQuickTime()
     if (FSFindFolder(kOnAppropriateDisk, kFrameworksFolderType, kDontCreateFolder, &folder) != noErr)
         return nullptr;
     CFURLRef folderUrl = CFURLCreateFromFSRef(kCFAllocatorDefault, &folder);
-    CFStringRef name = CFStringCreateWithCString(kCFAllocatorDefault, "QuickTime.framework", kCFStringEncodingASCII);
-    CFURLRef url = folderUrl && name ? CFURLCreateCopyAppendingPathComponent(kCFAllocatorDefault, folderUrl, name, true)
-                                     : nullptr;
+    CFURLRef url = folderUrl ? CFURLCreateCopyAppendingPathComponent(kCFAllocatorDefault, folderUrl,
+                                                                    CFSTR("QuickTime.framework"), true)
+                             : nullptr;
     CFBundleRef bundle = url ? CFBundleCreate(kCFAllocatorDefault, url) : nullptr;
-    for (CFTypeRef intermediate : {CFTypeRef(folderUrl), CFTypeRef(name), CFTypeRef(url)}) {
+    for (CFTypeRef intermediate : {CFTypeRef(folderUrl), CFTypeRef(url)}) {
         if (intermediate)
             CFRelease(intermediate);
     }
@@ -58,10 +45,8 @@ int32_t startOnce()
     CFBundleRef bundle = loadQuickTime();
     if (!bundle)
         return 0;
-    CFStringRef name = CFStringCreateWithCString(kCFAllocatorDefault, "EnterMovies", kCFStringEncodingASCII);
     using EnterMoviesProc = OSErr (*)();
-    auto enter = reinterpret_cast<EnterMoviesProc>(CFBundleGetFunctionPointerForName(bundle, name));
-    CFRelease(name);
+    auto enter = reinterpret_cast<EnterMoviesProc>(CFBundleGetFunctionPointerForName(bundle, CFSTR("EnterMovies")));
     // The bundle object may go: its executable stays loaded for the life of the process.
     CFRelease(bundle);
     return enter && enter() == noErr ? 1 : 0;

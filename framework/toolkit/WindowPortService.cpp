@@ -1,19 +1,16 @@
 #include "WindowPortService.h"
 
-#include "Runtime.h"
+#include "ServiceGuard.h"
 #include "ServiceRegistry.h"
 #include "Window.h"
 #include "WindowPortView.h"
-
-#include <exception>
-#include <string>
 
 namespace fw
 {
 
 void* WindowPortService::windowHandle(FrameworkObject window) noexcept
 {
-    try {
+    return guardService<void*>("GetWindowHandle", nullptr, [&]() -> void* {
         auto* w = dynamic_cast<Window*>(Object::fromHandle(window));
         QWidget* content = w && !w->isClosed() ? w->contentWidget() : nullptr;
         if (!content)
@@ -22,12 +19,7 @@ void* WindowPortService::windowHandle(FrameworkObject window) noexcept
         if (!view)
             view = WindowPortView::create(content, w->Width(), w->Height());
         return view ? view->windowRef() : nullptr;
-    } catch (const std::exception& e) {
-        Runtime::warn(std::string("toolkit: GetWindowHandle: ") + e.what());
-    } catch (...) {
-        Runtime::warn("toolkit: GetWindowHandle failed");
-    }
-    return nullptr;
+    });
 }
 
 void WindowPortService::install()

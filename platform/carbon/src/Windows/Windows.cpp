@@ -3,7 +3,7 @@
 
 #include <mutex>
 #include <new>
-#include <unordered_map>
+#include <unordered_set>
 
 struct OpaqueWindowPtr {
     GWorldPtr port = nullptr;
@@ -13,9 +13,9 @@ namespace {
 
 std::mutex windowsMutex;
 
-std::unordered_map<WindowRef, GWorldPtr>& windows()
+std::unordered_set<WindowRef>& windows()
 {
-    static auto* live = new std::unordered_map<WindowRef, GWorldPtr>;
+    static auto* live = new std::unordered_set<WindowRef>;
     return *live;
 }
 
@@ -42,7 +42,7 @@ OSStatus CreateNewWindow(WindowClass, WindowAttributes, const Rect* contentBound
     }
     try {
         std::lock_guard lock(windowsMutex);
-        windows().emplace(window, port);
+        windows().insert(window);
     } catch (...) {
         DisposeGWorld(port);
         delete window;
@@ -67,7 +67,7 @@ CGrafPtr GetWindowPort(WindowRef window)
 {
     std::lock_guard lock(windowsMutex);
     const auto it = windows().find(window);
-    return it == windows().end() ? nullptr : it->second;
+    return it == windows().end() ? nullptr : (*it)->port;
 }
 
 } // extern "C"
