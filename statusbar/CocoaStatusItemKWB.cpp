@@ -77,6 +77,12 @@ int32_t SetAttributedTitle(FrameworkObject object, RuntimeString* rtfData)
     return title ? 1 : 0;
 }
 
+id systemStatusBar()
+{
+    const id statusBarClass = CocoaBridge::getClass("NSStatusBar");
+    return statusBarClass ? send(statusBarClass, "systemStatusBar") : nil;
+}
+
 void Close(FrameworkObject object)
 {
     StatusItemData* data = dataOf(object);
@@ -84,9 +90,7 @@ void Close(FrameworkObject object)
         return;
     if (data->handle && data->release) {
         ScopedPool pool;
-        const id statusBarClass = CocoaBridge::getClass("NSStatusBar");
-        const id bar = statusBarClass ? send(statusBarClass, "systemStatusBar") : nil;
-        if (bar)
+        if (const id bar = systemStatusBar())
             send<void>(bar, "removeStatusItem:", data->handle);
         CocoaBridge::FreeNSObject(data->handle);
     }
@@ -122,12 +126,6 @@ bool prepareCreation(FrameworkObject object)
     Close(object);
     ActionEvents::InstallStatusItemHandlers(object, dataOf(object));
     return CocoaBridge::state().cocoaPresent != 0;
-}
-
-id systemStatusBar()
-{
-    const id statusBarClass = CocoaBridge::getClass("NSStatusBar");
-    return statusBarClass ? send(statusBarClass, "systemStatusBar") : nil;
 }
 
 void CreateMenuWithLength(FrameworkObject object, float length)

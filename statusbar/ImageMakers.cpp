@@ -19,6 +19,15 @@ id newInstance(const char* className)
     return cls ? send(cls, "alloc") : nil;
 }
 
+// A new `className` object made by `initializer`, in a pool of its own.
+template <class... Args> id newInitialized(const char* className, const char* initializer,
+                                           Args... args)
+{
+    CocoaBridge::ScopedPool pool;
+    const id object = newInstance(className);
+    return object ? send(object, initializer, args...) : nil;
+}
+
 // The block's bytes when it holds at least `needed` of them.
 const void* blockBytes(FrameworkObject block, int64_t needed)
 {
@@ -33,56 +42,41 @@ const void* blockBytes(FrameworkObject block, int64_t needed)
 
 id NewImageFromData(CFDataRef data)
 {
-    if (!data)
-        return nil;
-    CocoaBridge::ScopedPool pool;
-    const id image = newInstance("NSImage");
-    return image ? send(image, "initWithData:", data) : nil;
+    return data ? newInitialized("NSImage", "initWithData:", data) : nil;
 }
 
 id NewImageFromURL(CFURLRef url)
 {
-    if (!url)
-        return nil;
-    CocoaBridge::ScopedPool pool;
-    const id image = newInstance("NSImage");
-    return image ? send(image, "initWithContentsOfURL:", url) : nil;
+    return url ? newInitialized("NSImage", "initWithContentsOfURL:", url) : nil;
 }
 
 id NewImageWithSize(float width, float height)
 {
     if (!CocoaBridge::state().cocoaPresent)
         return nil;
-    CocoaBridge::ScopedPool pool;
-    const id image = newInstance("NSImage");
-    return image ? send(image, "initWithSize:", NSSize{width, height}) : nil;
+    return newInitialized("NSImage", "initWithSize:", NSSize{width, height});
 }
 
 id NewBitmapImageRep(unsigned char** planes, NSInteger width, NSInteger height,
                      NSInteger bitsPerSample, NSInteger samplesPerPixel, bool hasAlpha,
                      bool isPlanar, NSInteger bytesPerRow, NSInteger bitsPerPixel)
 {
-    CocoaBridge::ScopedPool pool;
     CFStringRef colorSpace = CocoaBridge::LoadCocoaCFString(CFSTR("NSCalibratedRGBColorSpace"));
-    const id rep = colorSpace ? newInstance("NSBitmapImageRep") : nil;
-    if (!rep)
+    if (!colorSpace)
         return nil;
-    return send(rep,
-                "initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:"
-                "hasAlpha:isPlanar:colorSpaceName:bytesPerRow:bitsPerPixel:",
-                planes, width, height, bitsPerSample, samplesPerPixel, BOOL(hasAlpha),
-                BOOL(isPlanar), colorSpace, bytesPerRow, bitsPerPixel);
+    return newInitialized(
+        "NSBitmapImageRep",
+        "initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:"
+        "hasAlpha:isPlanar:colorSpaceName:bytesPerRow:bitsPerPixel:",
+        planes, width, height, bitsPerSample, samplesPerPixel, BOOL(hasAlpha), BOOL(isPlanar),
+        colorSpace, bytesPerRow, bitsPerPixel);
 }
 
 id NewAttributedStringFromRTF(CFDataRef data)
 {
-    if (!data)
-        return nil;
-    CocoaBridge::ScopedPool pool;
-    const id string = newInstance("NSAttributedString");
-    return string ? send(string, "initWithRTF:documentAttributes:", data,
-                         static_cast<id*>(nullptr))
-                  : nil;
+    return data ? newInitialized("NSAttributedString", "initWithRTF:documentAttributes:", data,
+                                 static_cast<id*>(nullptr))
+                : nil;
 }
 
 id NewImageFromRGBA(FrameworkObject block, int32_t width, int32_t height)

@@ -90,6 +90,14 @@ template <auto StateOf, auto Member> void setFlag(id self, SEL, BOOL value)
         state->*Member = value != NO;
 }
 
+// Keeps `value` (nil included) retained in `slot` and gives up what the slot held.
+inline void replaceRetained(id& slot, id value)
+{
+    objc_retain(value);
+    objc_release(slot);
+    slot = value;
+}
+
 // -[NSObject dealloc], for the end of a subclass's own -dealloc.
 void deallocObject(id object);
 

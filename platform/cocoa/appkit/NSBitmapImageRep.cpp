@@ -98,30 +98,6 @@ id initWithPlanes(id self, SEL, unsigned char** planes, NSInteger width, NSInteg
     return self;
 }
 
-unsigned char* bitmapData(id self, SEL)
-{
-    BitmapState* state = stateOf(self);
-    return state ? state->pixels : nullptr;
-}
-
-NSInteger pixelsWide(id self, SEL)
-{
-    BitmapState* state = stateOf(self);
-    return state ? state->width : 0;
-}
-
-NSInteger pixelsHigh(id self, SEL)
-{
-    BitmapState* state = stateOf(self);
-    return state ? state->height : 0;
-}
-
-NSInteger bytesPerRow(id self, SEL)
-{
-    BitmapState* state = stateOf(self);
-    return state ? state->bytesPerRow : 0;
-}
-
 void dealloc(id self, SEL)
 {
     if (auto* v = ivarsOf<BitmapIvars>(self, knownClass<"NSBitmapImageRep">())) {
@@ -140,10 +116,10 @@ Class defineNSBitmapImageRep()
         {{"initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:"
           "hasAlpha:isPlanar:colorSpaceName:bytesPerRow:bitsPerPixel:",
           toImp(initWithPlanes), "@@:^*qqqqcc@qq"},
-         {"bitmapData", toImp(bitmapData), "*@:"},
-         {"pixelsWide", toImp(pixelsWide), "q@:"},
-         {"pixelsHigh", toImp(pixelsHigh), "q@:"},
-         {"bytesPerRow", toImp(bytesPerRow), "q@:"},
+         {"bitmapData", toImp(getField<stateOf, &BitmapState::pixels>), "*@:"},
+         {"pixelsWide", toImp(getField<stateOf, &BitmapState::width>), "q@:"},
+         {"pixelsHigh", toImp(getField<stateOf, &BitmapState::height>), "q@:"},
+         {"bytesPerRow", toImp(getField<stateOf, &BitmapState::bytesPerRow>), "q@:"},
          {"dealloc", toImp(dealloc), "v@:"}});
 }
 

@@ -40,23 +40,9 @@ id exceptionWithName(id cls, SEL, id name, id reason, id userInfo)
     return objc_autorelease(exception);
 }
 
-id name(id self, SEL)
-{
-    auto* v = ivars(self);
-    return v ? v->name : nil;
-}
-
-id reason(id self, SEL)
-{
-    auto* v = ivars(self);
-    return v ? v->reason : nil;
-}
-
-id userInfo(id self, SEL)
-{
-    auto* v = ivars(self);
-    return v ? v->userInfo : nil;
-}
+constexpr auto name = getField<ivars, &ExceptionIvars::name>;
+constexpr auto reason = getField<ivars, &ExceptionIvars::reason>;
+constexpr auto userInfo = getField<ivars, &ExceptionIvars::userInfo>;
 
 void raise(id self, SEL)
 {

@@ -90,12 +90,6 @@ void addRepresentation(id self, SEL, id representation)
     });
 }
 
-NSSize size(id self, SEL)
-{
-    ImageState* state = stateOf(self);
-    return state ? state->size : NSSize{};
-}
-
 void dealloc(id self, SEL)
 {
     if (auto* v = ivarsOf<ImageIvars>(self, imageClass())) {
@@ -118,7 +112,7 @@ Class defineNSImage()
                         {"initWithContentsOfURL:", toImp(initWithContentsOfURL), "@@:@"},
                         {"initWithSize:", toImp(initWithSize), "@@:{NSSize=dd}"},
                         {"addRepresentation:", toImp(addRepresentation), "v@:@"},
-                        {"size", toImp(size), "{NSSize=dd}@:"},
+                        {"size", toImp(getField<stateOf, &ImageState::size>), "{NSSize=dd}@:"},
                         {"dealloc", toImp(dealloc), "v@:"}});
 }
 

@@ -70,12 +70,6 @@ void setTitle(id self, SEL, id title)
         guardedVoid("-[NSMenu setTitle:]", [&] { state->title = stringFrom(title); });
 }
 
-BOOL autoenablesItems(id self, SEL)
-{
-    MenuState* state = stateOf(self);
-    return state && state->autoenables ? YES : NO;
-}
-
 void setAutoenablesItems(id self, SEL, BOOL autoenables)
 {
     MenuState* state = stateOf(self);
@@ -179,7 +173,7 @@ Class defineNSMenu()
                         {"init", toImp(init), "@@:"},
                         {"title", toImp(title), "@@:"},
                         {"setTitle:", toImp(setTitle), "v@:@"},
-                        {"autoenablesItems", toImp(autoenablesItems), "c@:"},
+                        {"autoenablesItems", toImp(getFlag<stateOf, &MenuState::autoenables>), "c@:"},
                         {"setAutoenablesItems:", toImp(setAutoenablesItems), "v@:c"},
                         {"addItem:", toImp(addItem), "v@:@"},
                         {"insertItem:atIndex:", toImp(insertItem), "v@:@q"},

@@ -120,21 +120,9 @@ void setKeyEquivalent(id self, SEL, id key)
                 [&] { assign(self, &ItemState::keyEquivalent, stringFrom(key)); });
 }
 
-NSUInteger modifierMask(id self, SEL)
-{
-    ItemState* state = stateOf(self);
-    return state ? state->modifierMask : 0;
-}
-
 void setModifierMask(id self, SEL, NSUInteger mask)
 {
     assign(self, &ItemState::modifierMask, mask);
-}
-
-NSInteger itemState(id self, SEL)
-{
-    ItemState* state = stateOf(self);
-    return state ? state->state : 0;
 }
 
 void setItemState(id self, SEL, NSInteger value)
@@ -145,12 +133,6 @@ void setItemState(id self, SEL, NSInteger value)
 void setEnabled(id self, SEL, BOOL enabled)
 {
     assign(self, &ItemState::enabled, bool(enabled));
-}
-
-BOOL isSeparatorItem(id self, SEL)
-{
-    ItemState* state = stateOf(self);
-    return state && state->separator ? YES : NO;
 }
 
 BOOL hasSubmenu(id self, SEL)
@@ -164,9 +146,7 @@ void setSubmenu(id self, SEL, id submenu)
     ItemState* state = stateOf(self);
     if (!state || state->submenu == submenu || (submenu && !isMenu(submenu)))
         return;
-    objc_retain(submenu);
-    objc_release(state->submenu);
-    state->submenu = submenu;
+    replaceRetained(state->submenu, submenu);
     MenuPublication::changed();
 }
 
@@ -175,9 +155,7 @@ void setImage(id self, SEL, id image)
     ItemState* state = stateOf(self);
     if (!state || state->image == image)
         return;
-    objc_retain(image);
-    objc_release(state->image);
-    state->image = image;
+    replaceRetained(state->image, image);
     MenuPublication::changed();
 }
 
@@ -206,15 +184,15 @@ Class defineNSMenuItem()
          {"setTitle:", toImp(setTitle), "v@:@"},
          {"keyEquivalent", toImp(keyEquivalent), "@@:"},
          {"setKeyEquivalent:", toImp(setKeyEquivalent), "v@:@"},
-         {"keyEquivalentModifierMask", toImp(modifierMask), "Q@:"},
+         {"keyEquivalentModifierMask", toImp(getField<stateOf, &ItemState::modifierMask>), "Q@:"},
          {"setKeyEquivalentModifierMask:", toImp(setModifierMask), "v@:Q"},
          {"tag", toImp(getField<stateOf, &ItemState::tag>), "q@:"},
          {"setTag:", toImp(setField<stateOf, &ItemState::tag>), "v@:q"},
-         {"state", toImp(itemState), "q@:"},
+         {"state", toImp(getField<stateOf, &ItemState::state>), "q@:"},
          {"setState:", toImp(setItemState), "v@:q"},
          {"isEnabled", toImp(getFlag<stateOf, &ItemState::enabled>), "c@:"},
          {"setEnabled:", toImp(setEnabled), "v@:c"},
-         {"isSeparatorItem", toImp(isSeparatorItem), "c@:"},
+         {"isSeparatorItem", toImp(getFlag<stateOf, &ItemState::separator>), "c@:"},
          {"hasSubmenu", toImp(hasSubmenu), "c@:"},
          {"submenu", toImp(getField<stateOf, &ItemState::submenu>), "@@:"},
          {"setSubmenu:", toImp(setSubmenu), "v@:@"},

@@ -16,12 +16,6 @@ WindowIvars* ivars(id self)
     return ivarsOf<WindowIvars>(self, knownClass<"NSStatusBarWindow">());
 }
 
-NSRect frame(id self, SEL)
-{
-    auto* v = ivars(self);
-    return v ? v->frame : NSRect{};
-}
-
 void setFrame(id self, SEL, NSRect frame, BOOL)
 {
     if (auto* v = ivars(self))
@@ -33,7 +27,7 @@ void setFrame(id self, SEL, NSRect frame, BOOL)
 Class defineNSStatusBarWindow()
 {
     return defineClass("NSStatusBarWindow", "NSObject", sizeof(WindowIvars),
-                       {{"frame", toImp(frame), "{NSRect={NSPoint=dd}{NSSize=dd}}@:"},
+                       {{"frame", toImp(getField<ivars, &WindowIvars::frame>), "{NSRect={NSPoint=dd}{NSSize=dd}}@:"},
                         {"setFrame:display:", toImp(setFrame),
                          "v@:{NSRect={NSPoint=dd}{NSSize=dd}}c"}});
 }

@@ -190,9 +190,7 @@ void setMenu(id self, SEL, id menu)
     ItemState* state = stateOf(self);
     if (!state || (menu && !isMenu(menu)))
         return;
-    objc_retain(menu);
-    objc_release(state->menu);
-    state->menu = menu;
+    replaceRetained(state->menu, menu);
     guardedVoid("-[NSStatusItem setMenu:]", [&] {
         const uint64_t changesBefore = MenuPublication::changes();
         publishMenu(self);
@@ -209,19 +207,12 @@ void setEnabled(id self, SEL, BOOL enabled)
     }
 }
 
-void replaceImage(id& slot, id image)
-{
-    objc_retain(image);
-    objc_release(slot);
-    slot = image;
-}
-
 void setImage(id self, SEL, id image)
 {
     ItemState* state = stateOf(self);
     if (!state)
         return;
-    replaceImage(state->image, image);
+    replaceRetained(state->image, image);
     guardedVoid("-[NSStatusItem setImage:]", [&] {
         if (state->publisher)
             state->publisher->setImage(imageFromNSImage(image));
@@ -233,7 +224,7 @@ void setImage(id self, SEL, id image)
 void setAlternateImage(id self, SEL, id image)
 {
     if (ItemState* state = stateOf(self))
-        replaceImage(state->alternateImage, image);
+        replaceRetained(state->alternateImage, image);
 }
 
 NSInteger sendActionOn(id self, SEL, NSInteger mask)
@@ -244,12 +235,6 @@ NSInteger sendActionOn(id self, SEL, NSInteger mask)
     const NSInteger previous = state->actionMask;
     state->actionMask = mask;
     return previous;
-}
-
-id statusBar(id self, SEL)
-{
-    ItemIvars* v = ivars(self);
-    return v ? v->statusBar : nil;
 }
 
 void dealloc(id self, SEL)
@@ -299,7 +284,7 @@ Class defineNSStatusItem()
                         {"doubleAction", toImp(getField<stateOf, &ItemState::doubleAction>), ":@:"},
                         {"setDoubleAction:", toImp(setField<stateOf, &ItemState::doubleAction>), "v@::"},
                         {"sendActionOn:", toImp(sendActionOn), "q@:q"},
-                        {"statusBar", toImp(statusBar), "@@:"},
+                        {"statusBar", toImp(getField<ivars, &ItemIvars::statusBar>), "@@:"},
                         {"dealloc", toImp(dealloc), "v@:"}});
 }
 

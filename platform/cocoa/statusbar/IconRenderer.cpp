@@ -39,23 +39,12 @@ QFont fontFor(const cocoa::TextAttributes& attributes)
     return font;
 }
 
-// A title is one line in a menu bar: line and paragraph breaks become blanks.
-QString singleLine(std::u16string_view text)
-{
-    QString line = QString::fromUtf16(text.data(), qsizetype(text.size()));
-    for (QChar& c : line) {
-        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x2028) || c == QChar(0x2029))
-            c = u' ';
-    }
-    return line;
-}
-
 TextLine layOut(const cocoa::AttributedText& title, const QColor& defaultColor)
 {
     TextLine line;
     for (const cocoa::AttributedRun& run : title.runs()) {
         TextPiece piece;
-        piece.text = singleLine(std::u16string_view(title.text()).substr(run.start, run.length));
+        piece.text = IconRenderer::singleLine(std::u16string_view(title.text()).substr(run.start, run.length));
         piece.font = fontFor(run.attributes);
         const auto& color = run.attributes.color;
         piece.color = color ? QColor(color->red, color->green, color->blue) : defaultColor;
@@ -70,6 +59,16 @@ TextLine layOut(const cocoa::AttributedText& title, const QColor& defaultColor)
 }
 
 } // namespace
+
+QString IconRenderer::singleLine(std::u16string_view text)
+{
+    QString line = QString::fromUtf16(text.data(), qsizetype(text.size()));
+    for (QChar& c : line) {
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x2028) || c == QChar(0x2029))
+            c = u' ';
+    }
+    return line;
+}
 
 IconRenderer::IconRenderer()
     : m_defaultColor(qGuiApp ? QGuiApplication::palette().color(QPalette::WindowText)

@@ -5,6 +5,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QString>
+
+#include <string_view>
 
 // Draws what a status item shows in a menu bar into one picture: its image, then its title in
 // the title's own fonts, sizes and colours (the default colour where the title names none),
@@ -23,6 +26,9 @@ public:
 
     // ARGB32 (not premultiplied); a null image when there is nothing to draw.
     QImage render(const QImage& image, const cocoa::AttributedText& title) const;
+
+    // A title is one line in a menu bar: line and paragraph breaks become blanks.
+    static QString singleLine(std::u16string_view text);
 
     // The pixels as StatusNotifierItem carries them: ARGB32 in network byte order.
     static IconPixmap toIconPixmap(const QImage& image);

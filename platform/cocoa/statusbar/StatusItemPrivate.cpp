@@ -14,16 +14,6 @@ namespace {
 
 std::atomic<int> s_itemCount{0};
 
-QString plainText(const cocoa::AttributedText& text)
-{
-    QString plain = QString::fromStdU16String(text.text());
-    for (QChar& c : plain) {
-        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x2028) || c == QChar(0x2029))
-            c = u' ';
-    }
-    return plain;
-}
-
 } // namespace
 
 StatusItemPrivate::StatusItemPrivate()
@@ -54,7 +44,7 @@ void StatusItemPrivate::setTitle(const cocoa::AttributedText& title)
         return;
     const QString previousToolTip = toolTipTitle();
     m_title = title;
-    const QString text = plainText(title);
+    const QString text = IconRenderer::singleLine(title.text());
     if (text != m_titleText) {
         m_titleText = text;
         emit NewTitle();
