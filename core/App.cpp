@@ -17,7 +17,6 @@
 #include "SizeText.h"
 #include "StatusMenu.h"
 #include "StatusTitle.h"
-#include "StringFunctions.h"
 #include "Ticks.h"
 #include "UptimeClock.h"
 #include "UptimeTitle.h"
@@ -125,7 +124,7 @@ void App::showMainItem()
     if (ShowIcon)
         SysMenu->SetImageWithData(menybildenstring);
     const double freeKilobytes = static_cast<double>(volumeSource().startupFreeKilobytes());
-    SysMenu->setTitle(fw::Format(freeKilobytes / bytesvalue / bytesvalue, "#.00") + " GB");
+    SysMenu->setTitle(gigabyteText(freeKilobytes / bytesvalue / bytesvalue));
 }
 
 bool App::Event_CancelClose()

@@ -45,12 +45,12 @@ const char* const kApplyOrder[] = {
 };
 static_assert(std::size(kApplyOrder) == std::size(kKeys));
 
-// The property's value from a stored text, by the key's form.
-template <class T> T fromText(Form form, const fw::String& text);
-template <> fw::String fromText(Form, const fw::String& text) { return text; }
-template <> double fromText(Form, const fw::String& text) { return fw::Val(text); }
-template <> int32_t fromText(Form, const fw::String& text) { return fw::toInt32(fw::Val(text)); }
-template <> fw::Color fromText(Form, const fw::String& text) { return PreferenceKeys::colourFromText(text); }
+// The property's value from a stored text, by the property's type.
+template <class T> T fromText(const fw::String& text);
+template <> fw::String fromText(const fw::String& text) { return text; }
+template <> double fromText(const fw::String& text) { return fw::Val(text); }
+template <> int32_t fromText(const fw::String& text) { return fw::toInt32(fw::Val(text)); }
+template <> fw::Color fromText(const fw::String& text) { return PreferenceKeys::colourFromText(text); }
 
 template <class T> T defaultOf(const PreferenceKeys::Key& key, const PreferenceKeys::ComputedDefaults& defaults)
 {
@@ -106,7 +106,7 @@ void PreferenceKeys::apply(class App& app, const Key& key, const PreferenceValue
                 if constexpr (std::is_same_v<T, bool>)
                     app.*member = stored ? std::get<bool>(value) : defaultOf<bool>(key, defaults);
                 else
-                    app.*member = stored ? fromText<T>(key.form, std::get<fw::String>(value)) : defaultOf<T>(key, defaults);
+                    app.*member = stored ? fromText<T>(std::get<fw::String>(value)) : defaultOf<T>(key, defaults);
             }
         },
         key.property);

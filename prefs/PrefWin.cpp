@@ -4,7 +4,6 @@
 #include "BevelButton.h"
 #include "CenterOnMainScreen.h"
 #include "CheckBox.h"
-#include "ClassTable.h"
 #include "Date.h"
 #include "EditField.h"
 #include "FolderItem.h"
@@ -90,11 +89,6 @@ fw::Ref<fw::FolderItem> volumeDialogStart()
 }
 
 } // namespace
-
-PrefWin::PrefWin() : fw::Window(fw::ClassTable::instance().require(kClassName))
-{
-    Open.bind(this, &PrefWin::Event_Open);
-}
 
 PrefWin::~PrefWin() = default;
 
@@ -361,13 +355,9 @@ void PrefWin::testbutt_Action()
     const fw::Ref<fw::EmailMessage> mail =
         WarningMail::message(reference + " TEST", body, field("tillfield").Text());
 
-    fw::SMTPSocket& socket = control<fw::SMTPSocket>("TCPSocket1");
-    socket.setPort(fw::toInt32(fw::Val(field("portfield").Text())));
-    socket.setAddress(field("smtpfield").Text());
-    socket.setUsername(field("userfield").Text());
-    socket.setPassword(field("passwfield").Text());
-    socket.Messages().push_back(mail);
-    socket.SendMail();
+    const WarningMail::Server server{field("smtpfield").Text(), fw::toInt32(fw::Val(field("portfield").Text())),
+                                     field("userfield").Text(), field("passwfield").Text()};
+    WarningMail::post(control<fw::SMTPSocket>("TCPSocket1"), server, mail);
 }
 
 void PrefWin::showStatus(const fw::String& text)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "EmailMessage.h"
+#include "ProgramWindow.h"
 #include "Ref.h"
 #include "SMTPSocket.h"
 #include "String.h"
-#include "Window.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -27,7 +27,7 @@ class App;
 //
 // The handlers are public and keep the window's slot order; each runs on the main thread with
 // this window as its object, bound to its control's event by _CreateControls0.
-class PrefWin : public fw::Window {
+class PrefWin : public ProgramWindow {
 public:
     // The window's own SMTP client kind; it adds nothing to the framework's.
     class TCPSocket1 final : public fw::SMTPSocket {};
@@ -37,9 +37,7 @@ public:
 
     PrefWin();
 
-    void Layout() override;
-    void CreateControls() override;
-    void _CreateControls0();
+    void _CreateControls0() override;
     void Okidoki_Action();
     void TCPSocket1_Error();
     void TCPSocket1_ServerError(int32_t code, const fw::String& text, const fw::Ref<fw::EmailMessage>& message);
@@ -83,7 +81,6 @@ public:
     void BevelButton6_Action();
     void portfield_Open();
     void showiconcheck_Open();
-    void AddMenuHandlers() override;
     void Event_Open();
 
 protected:

@@ -22,23 +22,12 @@ namespace {
 using fw::ControlRecord;
 using fw::PropertySetting;
 
+// No close box: the window goes away through "Done" only.
 const fw::WindowRecord kWindow{
     .title = "",
     .width = 547,
     .height = 330,
     .placement = 0,
-    .frame = 7,
-    .closeBox = false,
-    .minimizeBox = true,
-    .zoomBox = false,
-    .resizable = false,
-    .visible = true,
-    .hasBackColor = false,
-    .backColor = fw::Color::fromRgb(0xFFFFFF),
-    .minWidth = 64,
-    .minHeight = 64,
-    .maxWidth = 32000,
-    .maxHeight = 32000,
 };
 
 // Tab panel indexes: 0 on the window itself, 1 to 4 on the panel of that tab.
@@ -212,14 +201,9 @@ const EventBinding kBindings[] = {
 
 } // namespace
 
-void PrefWin::Layout()
+PrefWin::PrefWin() : ProgramWindow(kClassName, kWindow)
 {
-    applyRecord(kWindow);
-}
-
-void PrefWin::CreateControls()
-{
-    _CreateControls0();
+    Open.bind(this, &PrefWin::Event_Open);
 }
 
 void PrefWin::_CreateControls0()
@@ -239,7 +223,5 @@ void PrefWin::_CreateControls0()
         }
     }
 }
-
-void PrefWin::AddMenuHandlers() {}
 
 } // namespace brenvik

@@ -55,11 +55,15 @@ void WarningMail::send(Variant variant, fw::SMTPSocket& client)
                       otherVolume ? app.UndreGransAndradiskar : app.UndreGrans};
     const fw::Ref<fw::EmailMessage> mail =
         message(app.emailReference, body(variant, facts, *now), app.emailMail);
+    post(client, {app.emailSMTP, app.smtpport, app.emailUsername, app.emailPassword}, mail);
+}
 
-    client.setPort(app.smtpport);
-    client.setAddress(app.emailSMTP);
-    client.setUsername(app.emailUsername);
-    client.setPassword(app.emailPassword);
+void WarningMail::post(fw::SMTPSocket& client, const Server& server, const fw::Ref<fw::EmailMessage>& mail)
+{
+    client.setPort(server.port);
+    client.setAddress(server.address);
+    client.setUsername(server.username);
+    client.setPassword(server.password);
     client.Messages().push_back(mail);
     client.SendMail();
 }

@@ -42,10 +42,19 @@ public:
     // recipient, the whole text given.
     static fw::Ref<fw::EmailMessage> message(const fw::String& subjectText, const fw::String& body,
                                              const fw::String& recipient);
+    // The mail server a message goes through.
+    struct Server {
+        fw::String address;
+        int32_t port = 0;
+        fw::String username;
+        fw::String password;
+    };
+
+    // Gives the client the server's port, address, user name and password, queues the message
+    // after the client's last one and calls SendMail. The sending goes on through the event loop.
+    static void post(fw::SMTPSocket& client, const Server& server, const fw::Ref<fw::EmailMessage>& mail);
     // What a warning window does as it opens while e-mail warnings are on: makes the date, then
-    // the message from App's settings, gives the client App's server, port, user name and
-    // password, queues the message after the client's last one and calls SendMail. The sending
-    // goes on through the event loop.
+    // the message from App's settings, and posts it through App's server.
     static void send(Variant variant, fw::SMTPSocket& client);
 };
 

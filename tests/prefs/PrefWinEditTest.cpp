@@ -341,7 +341,7 @@ TEST_F(PrefWinEditTest, ChangedOtherLimitOrAllVolumesChoiceEmptiesTheWarnedVolum
         {"box left as created", false, false, "100", false, true},
     };
     // Backup is low; the tick of "Done" warns about it again only once the list was emptied.
-    volumes().others = {{"Backup", 1e9, false}};
+    volumes().volumes.push_back(brenvik::VolumeReading{"Backup", 1e9, false});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         app().OtherVolumesChecked = c.watching;

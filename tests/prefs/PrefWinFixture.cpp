@@ -29,7 +29,7 @@ const std::filesystem::path kBuild(BRENVIK_BUILD_DIR);
 struct Shared {
     std::filesystem::path configHome;
     fw::Ref<AppObject> app;
-    TestVolumes* volumes = nullptr;
+    FakeVolumeSource* volumes = nullptr;
 };
 
 // Never destroyed: App and its status item must not go away after the runtime at exit.
@@ -49,6 +49,15 @@ void chooseScreen(const std::filesystem::path& folder)
     ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
 }
 
+void resetVolumes(FakeVolumeSource& volumes)
+{
+    volumes = FakeVolumeSource{};
+    volumes.startupFree = 500e9;
+    volumes.startupFreeKB = 500000000;
+    volumes.startupSizeKB = 1000000000;
+    volumes.volumes = {brenvik::VolumeReading{"File System", volumes.startupFree, true}};
+}
+
 void startProgram()
 {
     fw::installMailClasses();
@@ -64,36 +73,6 @@ void startProgram()
 
 } // namespace
 
-int32_t TestVolumes::count()
-{
-    return int32_t(1 + others.size());
-}
-
-std::optional<brenvik::VolumeReading> TestVolumes::volume(int32_t index)
-{
-    if (index == 0)
-        return brenvik::VolumeReading{"File System", startupFree, true};
-    if (index < 1 || index > int32_t(others.size()))
-        return std::nullopt;
-    return others[size_t(index - 1)];
-}
-
-double TestVolumes::startupFreeBytes()
-{
-    ++startupReads;
-    return startupFree;
-}
-
-int64_t TestVolumes::startupFreeKilobytes()
-{
-    return int64_t(startupFree / 1000);
-}
-
-int64_t TestVolumes::startupSizeKilobytes()
-{
-    return 1000000000;
-}
-
 void PrefWinFixture::SetUpTestSuite()
 {
     Shared& s = shared();
@@ -107,7 +86,7 @@ void PrefWinFixture::SetUpTestSuite()
     ToolkitFixture::SetUpTestSuite();
     startProgram();
     s.app = fw::makeRef<AppObject>();
-    auto source = std::make_unique<TestVolumes>();
+    auto source = std::make_unique<FakeVolumeSource>();
     s.volumes = source.get();
     s.app->setVolumeSource(std::move(source));
     s.app->bytesvalue = 1000;
@@ -145,7 +124,7 @@ void PrefWinFixture::SetUp()
     a.ShowIcon = true;
     a.VarningUtford = true;
     a.varnadevolumes = {""};
-    volumes() = TestVolumes{};
+    resetVolumes(volumes());
     brenvik::WindowOpeners& openers = brenvik::ProgramWindows::openers();
     openers.showVarning = [this] { ++varningShown; };
     openers.openVarning2 = [this] { varning2Volumes.push_back(app().volnameforotherdrive.toUtf8()); };
@@ -163,7 +142,7 @@ AppObject& PrefWinFixture::app()
     return *shared().app;
 }
 
-TestVolumes& PrefWinFixture::volumes()
+FakeVolumeSource& PrefWinFixture::volumes()
 {
     return *shared().volumes;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "App.h"
+#include "CoreTestSupport.h"
 #include "MsgBoxRecorder.h"
 #include "PrefWin.h"
 #include "ToolkitFixture.h"
-#include "VolumeSource.h"
 
 #include <QString>
 
@@ -21,21 +21,6 @@ using PrefWindow = class brenvik::PrefWin;
 namespace fw {
 class RectControl;
 }
-
-// Volumes that a test gives the tick: the startup volume's free space and the other volumes.
-// It counts how often the tick asked for the startup volume's free space.
-class TestVolumes final : public brenvik::VolumeSource {
-public:
-    double startupFree = 500e9;
-    std::vector<brenvik::VolumeReading> others;
-    int startupReads = 0;
-
-    int32_t count() override;
-    std::optional<brenvik::VolumeReading> volume(int32_t index) override;
-    double startupFreeBytes() override;
-    int64_t startupFreeKilobytes() override;
-    int64_t startupSizeKilobytes() override;
-};
 
 // The program as far as the preferences window needs it, started once per process: the
 // offscreen platform with one 1440 x 900 screen, the runtime with the real plug-in libraries of
@@ -57,7 +42,8 @@ protected:
     void TearDown() override;
 
     static AppObject& app();
-    static TestVolumes& volumes();
+    // The volumes the tick reads: by default the startup volume "File System" with 500 GB free.
+    static FakeVolumeSource& volumes();
     // The file in which writePrefs stores the preferences.
     static std::filesystem::path preferenceFile();
     static std::filesystem::path artifactFolder();
