@@ -12,11 +12,11 @@
 #include "InProcessProgram.h"
 #include "PrivateSessionBus.h"
 #include "ProcessFigures.h"
+#include "TestApplication.h"
 #include "TestWatcher.h"
 #include "TmpfsVolumes.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -105,11 +104,7 @@ bool startProgram(TestWatcher& watcher)
         return false;
     program.writeQuietPreferences();
     program.open();
-    for (int i = 0; i < 200 && watcher.registeredItems().isEmpty(); ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return !watcher.registeredItems().isEmpty();
+    return TestApplication::waitUntil([&] { return !watcher.registeredItems().isEmpty(); }, 1000);
 }
 
 } // namespace

@@ -11,6 +11,16 @@ namespace
 
 constexpr double kGiga = 1000.0 * 1000.0 * 1000.0;
 
+// The bytes of the file system's `blocks` count at `path`.
+std::optional<double> blockBytes(const QString& path, fsblkcnt_t statvfs::*blocks)
+{
+    struct statvfs facts {
+    };
+    if (statvfs(path.toLocal8Bit().constData(), &facts) != 0)
+        return std::nullopt;
+    return static_cast<double>(facts.*blocks) * static_cast<double>(facts.f_frsize);
+}
+
 } // namespace
 
 FreeSpaceSamples::FreeSpaceSamples(QString path, int keepMs)
@@ -20,20 +30,12 @@ FreeSpaceSamples::FreeSpaceSamples(QString path, int keepMs)
 
 std::optional<double> FreeSpaceSamples::freeBytes(const QString& path)
 {
-    struct statvfs facts {
-    };
-    if (statvfs(path.toLocal8Bit().constData(), &facts) != 0)
-        return std::nullopt;
-    return static_cast<double>(facts.f_bavail) * static_cast<double>(facts.f_frsize);
+    return blockBytes(path, &statvfs::f_bavail);
 }
 
 std::optional<double> FreeSpaceSamples::totalBytes(const QString& path)
 {
-    struct statvfs facts {
-    };
-    if (statvfs(path.toLocal8Bit().constData(), &facts) != 0)
-        return std::nullopt;
-    return static_cast<double>(facts.f_blocks) * static_cast<double>(facts.f_frsize);
+    return blockBytes(path, &statvfs::f_blocks);
 }
 
 void FreeSpaceSamples::take()

@@ -4,13 +4,13 @@
 #include "SmtpTestServer.h"
 #include "TestApplication.h"
 
+#include <QColor>
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QtEndian>
 
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
 
 #include <unistd.h>
@@ -61,6 +61,17 @@ void expectBody(const QJsonObject& mail, const QStringList& expected)
     expectSentLine(lines.last());
 }
 
+// The lines of a warning mail's body before the line that says when it was sent: the text
+// whose second line is `second`, the reference, the `facts` of the warning and an empty line.
+QStringList warningBody(const QString& second, const QString& reference, const QStringList& facts)
+{
+    return QStringList{QStringLiteral("Warning!"), second,
+                       QStringLiteral("decreasing. It's now below the limit you've chosen in Brenvik "),
+                       QStringLiteral("preferences."), QString(),
+                       QStringLiteral("Reference: ") + reference}
+           << facts << QString();
+}
+
 void expectMailHeader(const QJsonObject& mail, const QString& reference)
 {
     EXPECT_EQ(mail.value(QStringLiteral("subject")).toString(),
@@ -69,19 +80,14 @@ void expectMailHeader(const QJsonObject& mail, const QString& reference)
     EXPECT_FALSE(mail.value(QStringLiteral("mail_from")).toString().isEmpty());
 }
 
+// The warning colour the title is drawn in, as in the status-bar tests.
+const QColor kWarningRed(200, 10, 20);
+
 int warningRedPixels(const IconPixmapList& pixmaps)
 {
     int count = 0;
-    for (const IconPixmap& pixmap : pixmaps) {
-        const auto* pixel = reinterpret_cast<const uchar*>(pixmap.bytes.constData());
-        for (qsizetype i = 0; i + 4 <= pixmap.bytes.size(); i += 4, pixel += 4) {
-            const quint32 argb = qFromBigEndian<quint32>(pixel);
-            const int a = int(argb >> 24), r = int((argb >> 16) & 0xFF),
-                      g = int((argb >> 8) & 0xFF), b = int(argb & 0xFF);
-            if (a > 200 && std::abs(r - 200) < 16 && g < 40 && b < 50)
-                ++count;
-        }
-    }
+    for (const IconPixmap& pixmap : pixmaps)
+        count += pixelsNear(imageOf(pixmap), kWarningRed);
     return count;
 }
 
@@ -165,12 +171,7 @@ TEST_F(WarningTest, StartupVolumeBelowTheLimitWarnsOnceWithWindowAndMail)
     ASSERT_TRUE(mail.has_value()) << "no startup-disk warning mail arrived";
     saveArtifact(QStringLiteral("startup-warning.eml"), SmtpTestServer::data(*mail));
     expectMailHeader(*mail, reference);
-    expectBody(*mail,
-               {QStringLiteral("Warning!"), second,
-                QStringLiteral("decreasing. It's now below the limit you've chosen in Brenvik "),
-                QStringLiteral("preferences."), QString(),
-                QStringLiteral("Reference: ") + reference,
-                QStringLiteral("Warning level: 987654.5 GB"), QString()});
+    expectBody(*mail, warningBody(second, reference, {QStringLiteral("Warning level: 987654.5 GB")}));
 
     // The title keeps the free space, drawn in the warning colour for panels without labels.
     const QString service = waitForItem();
@@ -231,12 +232,9 @@ TEST_P(OtherVolumeWarningTest, LowOtherVolumeGetsItsWindowAndAMailNamingIt)
     ASSERT_TRUE(mail.has_value()) << "no mail names the volume";
     saveArtifact(QStringLiteral("other-volume-warning.eml"), SmtpTestServer::data(*mail));
     expectMailHeader(*mail, reference);
-    expectBody(*mail,
-               {QStringLiteral("Warning!"), second,
-                QStringLiteral("decreasing. It's now below the limit you've chosen in Brenvik "),
-                QStringLiteral("preferences."), QString(),
-                QStringLiteral("Reference: ") + reference, QStringLiteral("Volume: ") + volume,
-                QStringLiteral("Warning level: 0.01 GB"), QString()});
+    expectBody(*mail, warningBody(second, reference,
+                                  {QStringLiteral("Volume: ") + volume,
+                                   QStringLiteral("Warning level: 0.01 GB")}));
 
     QList<DisplayWindows::Window> warnings;
     TestApplication::waitUntil(

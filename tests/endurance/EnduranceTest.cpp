@@ -2,16 +2,12 @@
 // between ticks and menu choices in between: nothing may pile up. The sanitizer build runs it
 // under AddressSanitizer and LeakSanitizer (a use after free ends the run; leaks are checked at
 // the end of the test and at exit).
-#include "InProcessProgram.h"
-#include "PrivateSessionBus.h"
+#include "InProcessTest.h"
 #include "ProcessFigures.h"
-#include "ShowURL.h"
 #include "StatusPanel.h"
 #include "TestApplication.h"
-#include "TmpfsVolumes.h"
 #include "Window.h"
 
-#include "Exceptions.h"
 #include "FolderItem.h"
 
 #include <QCoreApplication>
@@ -22,9 +18,7 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -77,29 +71,8 @@ ProcessFigures settledFigures(const ProcessFigures& baseline)
     return figures;
 }
 
-class Endurance : public testing::Test {
+class Endurance : public InProcessTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_volumes = TmpfsVolumes::isolate(s_why); // before the first thread of the process
-        ::setenv("PULSE_SERVER", "unix:/nonexistent/brenvik-endurance-no-audio", 1);
-        ASSERT_TRUE(PrivateSessionBus::start());
-        InProcessProgram::start(BRENVIK_BUILD_DIR);
-    }
-
-    void SetUp() override
-    {
-        fw::setShowURLHook([this](const fw::String& url) { m_urls.push_back(url.toUtf8()); });
-        fw::setUnhandledExceptionHandler(
-            [this](const fw::RuntimeException& e) { m_unhandled.push_back(e.className() + ": " + e.message()); });
-    }
-
-    void TearDown() override
-    {
-        fw::setShowURLHook(nullptr);
-        fw::setUnhandledExceptionHandler(nullptr);
-    }
-
     // Every kVolumeStep ticks the next volume of the cycle comes or goes; "endurance-c" comes
     // almost full, so that the other-volume warning opens for it once.
     static void changeVolumes(int tick)
@@ -123,16 +96,9 @@ protected:
         m_choicesMade += m_panel.choose(QString::fromUtf8(choice)) ? 1 : 0;
     }
 
-    static bool s_volumes;
-    static std::string s_why;
     StatusPanel m_panel;
-    std::vector<std::string> m_urls;
-    std::vector<std::string> m_unhandled;
     int m_choicesMade = 0;
 };
-
-bool Endurance::s_volumes = false;
-std::string Endurance::s_why;
 
 TEST_F(Endurance, TenThousandTicksWithVolumesComingAndGoingAndMenuChoicesLeaveNothingBehind)
 {

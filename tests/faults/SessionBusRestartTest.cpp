@@ -54,7 +54,7 @@ TEST_F(SessionBusRestart, TheItemComesBackWhenAWatcherAppearsOnTheNewBus)
 
     watcher.reset();
     s_bus->stop();
-    EXPECT_FALSE(tickUntil([] { return false; }, 10)); // ten ticks without a bus
+    tickUntil([] { return false; }, 10); // ten ticks without a bus
     ASSERT_TRUE(s_bus->start());
 
     auto newWatcher = std::make_unique<TestWatcher>();

@@ -3,13 +3,10 @@
 #include "Clock.h"
 #include "GuiSession.h"
 #include "MainQueuePump.h"
-#include "PictureServices.h"
 #include "ProgramClasses.h"
 #include "ProgramResources.h"
 #include "Resources.h"
-#include "Runtime.h"
-#include "Toolkit.h"
-#include "VendorServices.h"
+#include "TestSession.h"
 #include "Window.h"
 #include "plugins/CFPreferencesKWB.h"
 
@@ -62,14 +59,12 @@ InProcessProgram::InProcessProgram(const fs::path& buildDir)
     std::atexit(removeConfigHome);
     fw::GuiSession::ensure();
     static fw::MainQueuePump pump;
-    fw::Runtime::start();
-    fw::VendorServices::install();
-    fw::installGraphics();
-    fw::installToolkitClasses();
-    if (fw::Runtime::loadPlugins({m_bundle / "Plugins"}) == 0)
+    fw::ApplicationSetup setup;
+    setup.pluginFolders = {{m_bundle / "Plugins"}};
+    setup.declareProgramClasses = &brenvik::ProgramClasses::declareAll;
+    setup.bindDeclarations = &brenvik::ProgramClasses::bindDeclarations;
+    if (fw::TestSession::start(setup) == 0)
         throw std::runtime_error("no plug-in library in " + (m_bundle / "Plugins").string());
-    brenvik::ProgramClasses::declareAll();
-    brenvik::ProgramClasses::bindDeclarations();
     fw::setResourceFilePath((m_bundle / "Resources" / "Brenvik.resources").string());
 }
 

@@ -1,7 +1,6 @@
 #include "ProcessFigures.h"
 
 #include "ObjectStore_p.h"
-#include "Window.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +65,5 @@ ProcessFigures ProcessFigures::now()
     figures.openFiles = openFileCount();
     figures.threads = int(statusField("Threads"));
     figures.frameworkObjects = fw::ObjectStore::liveCount();
-    figures.openWindows = int(fw::Window::openWindows().size());
     return figures;
 }

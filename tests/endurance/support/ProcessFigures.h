@@ -9,7 +9,6 @@ struct ProcessFigures {
     int openFiles = 0;          // entries of /proc/self/fd
     int threads = 0;
     std::size_t frameworkObjects = 0; // live framework objects
-    int openWindows = 0;
 
     static ProcessFigures now();
 };
