@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <new>
 
 namespace qd
 {
@@ -45,7 +46,10 @@ size_t stripBound(int width, int height, size_t maskBytes)
 OSErr PictWriter::create(Handle picture, const Rect& frame, Fixed hRes, Fixed vRes,
                          std::unique_ptr<PictWriter>& out)
 {
-    out.reset(new PictWriter(picture));
+    // No exception here: the caller's new handle would be lost with it.
+    out.reset(new (std::nothrow) PictWriter(picture));
+    if (!out)
+        return memFullErr;
     out->header(frame, hRes, vRes);
     if (out->status() != noErr)
         out.reset();
