@@ -22,18 +22,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder of this process, on a memory file system when there is one: each input is one file.
-const fs::path& folder()
-{
-    static const fs::path path = [] {
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path made = base / ("brenvik-fuzz-plist-" + std::to_string(::getpid()));
-        fs::create_directories(made);
-        std::atexit([] { fs::remove_all(folder()); });
-        return made;
-    }();
-    return path;
-}
+// A folder of this process for one input, on a memory file system when there is one; gone
+// again when the input is done (libFuzzer ends without running atexit handlers).
+class InputFolder {
+public:
+    InputFolder()
+    {
+        static const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        m_path = base / ("brenvik-fuzz-plist-" + std::to_string(::getpid()));
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+    }
+    ~InputFolder() { fs::remove_all(m_path); }
+    InputFolder(const InputFolder&) = delete;
+    InputFolder& operator=(const InputFolder&) = delete;
+
+    std::string file() const { return (m_path / "domain.plist").string(); }
+
+private:
+    fs::path m_path;
+};
 
 // What the program makes of a stored value: the text it reads, the flag, or nothing.
 vendor::PreferenceValue asTheProgramReads(const vendor::PreferenceValue& stored)
@@ -65,9 +73,8 @@ vendor::PreferenceValue savedValue(const brenvik::PreferenceKeys::Key& key, cons
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fs::remove_all(folder());
-    fs::create_directories(folder());
-    const std::string path = (folder() / "domain.plist").string();
+    const InputFolder folder;
+    const std::string path = folder.file();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
 
     vendor::PreferenceDomain domain(path);
