@@ -1,5 +1,5 @@
-// Any bytes handed to NSAttributedString's RTF reader: it must give text or an error, within
-// its limits, and never crash or read out of bounds.
+// Any bytes handed to NSAttributedString's RTF reader: it must give text without a NUL or an
+// error, within its limits, and never crash or read out of bounds.
 #include "RtfReader.h"
 
 #include <cstddef>
@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     limits.maxTextUnits = 64 * 1024;
     const cocoa::RtfResult result = cocoa::RtfReader(limits).read(std::span(data, size));
     if (!result.ok() && !result.text.isEmpty())
+        std::abort();
+    if (result.text.text().find(u'\0') != std::u16string::npos)
         std::abort();
     size_t covered = 0;
     for (const cocoa::AttributedRun& run : result.text.runs()) {

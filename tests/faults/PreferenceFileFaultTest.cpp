@@ -1,7 +1,12 @@
 // A preference file the program cannot use (malformed, binary, empty, too large, a folder, a
 // pipe, unreadable, on a full file system): the program starts with its defaults and keeps
-// running, saving either works or says that it failed, and the old file is never lost.
+// running, saving either works or says that it failed, and the old file is never lost. A file
+// it can use although it looks odd (a byte order mark, CRLF, a text that holds a NUL) gives its
+// settings, and is never set aside.
+#include "PreferenceKeys.h"
 #include "ProgramFaultFixture.h"
+#include "VolumeSource.h"
+#include "welcomewin.h"
 
 #include <QByteArray>
 
@@ -91,7 +96,7 @@ const UnusableFile kRows[] = {
      }, Outcome::Refused},
 };
 
-class PreferenceFileFault : public ProgramFault, public testing::WithParamInterface<UnusableFile> {
+class PreferenceFileTest : public ProgramFault {
 protected:
     void SetUp() override
     {
@@ -116,7 +121,9 @@ protected:
     static bool s_opened;
 };
 
-bool PreferenceFileFault::s_opened = false;
+bool PreferenceFileTest::s_opened = false;
+
+class PreferenceFileFault : public PreferenceFileTest, public testing::WithParamInterface<UnusableFile> {};
 
 TEST_P(PreferenceFileFault, TheProgramRunsWithDefaultsAndTheOldFileIsKept)
 {
@@ -155,6 +162,97 @@ TEST_P(PreferenceFileFault, TheProgramRunsWithDefaultsAndTheOldFileIsKept)
 
 INSTANTIATE_TEST_SUITE_P(Faults, PreferenceFileFault, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<UnusableFile>& info) { return info.param.name; });
+
+// A file the program reads: the quiet settings with SMTPport 587 and the row's changes, its
+// bytes then rewritten as an editor might.
+struct OddFile {
+    const char* name;
+    InProcessProgram::PreferenceEntries changes;
+    std::function<std::string(const std::string&)> rewrite;
+    std::function<void(const class brenvik::App&)> expect; // beyond what every row expects
+    bool firstRun = false; // the first-run window opens: "FirstTime" holds no text
+};
+
+void PrintTo(const OddFile& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+std::string withByteOrderMark(const std::string& text)
+{
+    return "\xEF\xBB\xBF" + text;
+}
+
+std::string withCrLf(const std::string& text)
+{
+    std::string result;
+    for (char c : text)
+        result += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return result;
+}
+
+std::string unchanged(const std::string& text)
+{
+    return text;
+}
+
+const std::string kNul(1, '\0');
+
+void expectStartupLimitDefault(const class brenvik::App& app)
+{
+    EXPECT_EQ(app.UndreGrans, brenvik::PreferenceKeys::defaultStartupLimit(app.volumeSource().startupSizeKilobytes(),
+                                                                          app.bytesvalue));
+}
+
+const OddFile kOddRows[] = {
+    {"ByteOrderMark", {{"UG", "<string>7.5</string>"}}, withByteOrderMark,
+     [](const auto& app) { EXPECT_EQ(app.UndreGrans, 7.5); }},
+    {"ByteOrderMarkAndCrLf", {{"UG", "<string>7.5</string>"}},
+     [](const std::string& text) { return withByteOrderMark(withCrLf(text)); },
+     [](const auto& app) { EXPECT_EQ(app.UndreGrans, 7.5); }},
+    {"RawNulInUG", {{"UG", "<string>7.5" + kNul + "</string>"}}, unchanged, expectStartupLimitDefault},
+    {"NulReferenceInUG", {{"UG", "<string>7.5&#0;</string>"}}, unchanged, expectStartupLimitDefault},
+    {"NulReferencesInTexts",
+     {{"EmailSMTP", "<string>&#x0;mail.example.invalid</string>"}, {"FontS", "<string>20&#0;</string>"}},
+     withByteOrderMark,
+     [](const auto& app) {
+         EXPECT_EQ(app.emailSMTP.toUtf8(), brenvik::PreferenceKeys::kDefaultSmtpServer);
+         EXPECT_EQ(app.Fontsized, 13);
+     }},
+    {"RawNulInTheFirstRunMarker", {{"FirstTime", "<string>nope" + kNul + "</string>"}}, unchanged,
+     [](const auto&) {}, true},
+};
+
+class OddPreferenceFile : public PreferenceFileTest, public testing::WithParamInterface<OddFile> {};
+
+TEST_P(OddPreferenceFile, TheProgramReadsItsSettingsAndKeepsTheFile)
+{
+    InProcessProgram& program = InProcessProgram::instance();
+    const fs::path file = program.preferenceFile();
+    InProcessProgram::PreferenceEntries changes = {{"SMTPport", "<string>587</string>"},
+                                                   {"EmailReference", "<string>Desk</string>"}};
+    changes.insert(changes.end(), GetParam().changes.begin(), GetParam().changes.end());
+    program.writeQuietPreferences(changes);
+    writeAll(file, GetParam().rewrite(readAll(file)));
+
+    m_app = program.open();
+    EXPECT_EQ(m_app->smtpport, 587);
+    EXPECT_EQ(m_app->emailReference.toUtf8(), "Desk");
+    EXPECT_EQ(m_app->UseDef.toUtf8(), "Y");
+    EXPECT_TRUE(m_app->ShowIcon);
+    EXPECT_EQ(bool(fw::findWindow<class brenvik::welcomewin>()), GetParam().firstRun);
+    tick(5);
+    GetParam().expect(*m_app);
+    m_app->smtpport = 2525;
+    m_app->writePrefs();
+    tick(5);
+    EXPECT_EQ(m_messages.count(kSaveFailed), 0);
+    EXPECT_TRUE(siblings(file, ".").empty()) << "the file was set aside";
+    EXPECT_NE(readAll(file).find("<string>2525</string>"), std::string::npos) << "the new file lacks the setting";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, OddPreferenceFile, testing::ValuesIn(kOddRows),
+                         [](const testing::TestParamInfo<OddFile>& info) { return info.param.name; });
 
 // The preference folder lies on a file system that is full: the file's settings are read, a
 // save fails with the message and leaves the old file as it was.

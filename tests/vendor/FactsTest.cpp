@@ -72,6 +72,17 @@ TEST(RunningProgramBundles, NameAndIdentifier)
     const fs::path broken = root / "Broken.APP/Contents";
     fs::create_directories(broken / "MacOS");
     std::ofstream(broken / "Info.plist") << "<plist><dict><key>CFBundleIdentifier";
+    // An identifier that holds a NUL is no text; a byte order mark before the text is allowed.
+    const fs::path nul = root / "Nul.app/Contents";
+    fs::create_directories(nul / "MacOS");
+    std::ofstream(nul / "Info.plist", std::ios::binary)
+        << "<plist version=\"1.0\"><dict><key>CFBundleIdentifier</key><string>org.brenvik" + std::string(1, '\0') +
+               "x</string></dict></plist>";
+    const fs::path marked = root / "Marked.app/Contents";
+    fs::create_directories(marked / "MacOS");
+    std::ofstream(marked / "Info.plist")
+        << "\xEF\xBB\xBF<plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
+           "<string>org.brenvik.marked</string></dict></plist>";
 
     struct Case {
         fs::path executable;
@@ -81,6 +92,8 @@ TEST(RunningProgramBundles, NameAndIdentifier)
         {withInfo / "MacOS/With", (root / "With.app").string(), "With", "org.brenvik.with"},
         {broken / "MacOS/Broken", (root / "Broken.APP").string(), "Broken", "Broken"},
         {root / "Loose.app/Contents/MacOS/Loose", (root / "Loose.app").string(), "Loose", "Loose"},
+        {nul / "MacOS/Nul", (root / "Nul.app").string(), "Nul", "Nul"},
+        {marked / "MacOS/Marked", (root / "Marked.app").string(), "Marked", "org.brenvik.marked"},
         {root / "bin/brenvik", "", "brenvik", "brenvik"},
         {root / "Not.app/Other/MacOS/x", "", "x", "x"},
     };

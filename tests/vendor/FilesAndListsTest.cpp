@@ -51,6 +51,51 @@ TEST(PropertyListReading, MalformedAndOversizedInputIsRefused)
     EXPECT_TRUE(nestedButBounded) << nestedButBounded.error().message;
 }
 
+// Files as editors write them, and text values that hold a NUL: the file reads, the value "v"
+// gives its text or none (a NUL), the value "k" after it is kept.
+TEST(PropertyListReading, OddButWellFormedFilesAreRead)
+{
+    const auto file = [](const std::string& value, const std::string& lineEnd = "\n") {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + lineEnd + "<plist version=\"1.0\">" + lineEnd +
+               "<dict>" + lineEnd + "\t<key>v</key><string>" + value + "</string>" + lineEnd +
+               "\t<key>k</key><string>kept</string>" + lineEnd + "</dict>" + lineEnd + "</plist>" + lineEnd;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"byte order mark", bom + file("7.5"), "7.5"},
+        {"CRLF line ends", file("7.5", "\r\n"), "7.5"},
+        {"byte order mark and CRLF", bom + file("7.5", "\r\n"), "7.5"},
+        {"raw NUL at the end", file(std::string("7.5\0", 4)), std::nullopt},
+        {"raw NUL inside", file(std::string("a\0b", 3)), std::nullopt},
+        {"NUL reference", file("7.5&#0;"), std::nullopt},
+        {"NUL reference with zeros", file("&#000;7.5"), std::nullopt},
+        {"hexadecimal NUL reference", file("7&#x0;5"), std::nullopt},
+        {"upper-case hexadecimal NUL reference", file("7.5&#X00;"), std::nullopt},
+        {"NUL reference after a byte order mark", bom + file("&#0;"), std::nullopt},
+        {"other character references", file("&#65;&#x42;&#048;"), "AB0"},
+        {"an escaped ampersand before #0;", file("&amp;#0;"), "&#0;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto result = PropertyList::readDictionary(c.bytes);
+        ASSERT_TRUE(result) << result.error().message;
+        EXPECT_EQ(PropertyList::textOf(plist_dict_get_item(result->get(), "v")), c.text);
+        EXPECT_EQ(PropertyList::textOf(plist_dict_get_item(result->get(), "k")), "kept");
+    }
+    auto types = PropertyList::readDictionary("<plist version=\"1.0\"><dict><key>b</key><true/>"
+                                              "<key>n</key><integer>1</integer></dict></plist>");
+    ASSERT_TRUE(types);
+    EXPECT_EQ(PropertyList::textOf(plist_dict_get_item(types->get(), "b")), std::nullopt);
+    EXPECT_EQ(PropertyList::textOf(plist_dict_get_item(types->get(), "n")), std::nullopt);
+    EXPECT_EQ(PropertyList::textOf(plist_dict_get_item(types->get(), "missing")), std::nullopt);
+    EXPECT_FALSE(PropertyList::readDictionary(bom)) << "a byte order mark alone is an empty file";
+}
+
 TEST(AtomicFiles, SettingAsideNeverReplacesAnything)
 {
     const fs::path folder = VendorPlugins::scratch("aside");

@@ -165,10 +165,9 @@ TEST_F(Preferences, ValuesRoundTripThroughAFileOfMode0600)
     plist_t root = nullptr;
     plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &root);
     ASSERT_NE(root, nullptr);
-    char* text = nullptr;
-    plist_get_string_val(plist_dict_get_item(root, "EmailPassword"), &text);
-    EXPECT_EQ(std::string(text ? text : ""), password);
-    std::free(text);
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(plist_dict_get_item(root, "EmailPassword"), &length);
+    EXPECT_EQ(std::string(text ? text : "", length), password);
     EXPECT_EQ(plist_dict_get_item(root, "Gone"), nullptr);
     plist_free(root);
 
@@ -209,6 +208,38 @@ TEST_F(Preferences, AMalformedFileIsKeptAsideAndReadsAsEmpty)
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(VendorPlugins::readFile(kept[0]), broken);
     EXPECT_EQ(std::get<std::string>(vendor::PreferenceDomain(file().string()).value("UG")), "10");
+}
+
+// A file as some editors write it (a byte order mark, CRLF), with texts that hold a NUL: those
+// values are of no type the program reads, every other value is read, and the file is not
+// taken for a malformed one.
+TEST_F(Preferences, TextsWithANulAreMissingAndTheRestOfTheFileIsRead)
+{
+    const std::string nulText("7.5\0", 4);
+    writeFile(file(), "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<plist version=\"1.0\">\r\n<dict>\r\n"
+                      "<key>UG</key><string>" + nulText + "</string>\r\n"
+                      "<key>EmailSMTP</key><string>mail&#0;.example.invalid</string>\r\n"
+                      "<key>SMTPport</key><string>587</string>\r\n"
+                      "<key>ShowIcon</key><false/>\r\n"
+                      "<key>Kept</key><string>a&#x0;b</string>\r\n"
+                      "</dict>\r\n</plist>\r\n");
+    EXPECT_FALSE(copy("UG"));
+    EXPECT_FALSE(copy("EmailSMTP"));
+    EXPECT_FALSE(copy("Kept"));
+    EXPECT_EQ(str(copy("SMTPport").get()), "587");
+    fw::OwnedHandle showIcon = copy("ShowIcon");
+    ASSERT_EQ(VendorPlugins::className(showIcon.get()), "CFBooleanKWB");
+    EXPECT_EQ(b().call<int32_t(FrameworkObject)>(E::BooleanValue, showIcon.get()) & 0xFF, 0);
+
+    set("UG", key("10").get());
+    ASSERT_TRUE(synchronize());
+    for (const auto& entry : fs::directory_iterator(file().parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(domain + ".plist."), std::string::npos) << entry.path();
+    vendor::PreferenceDomain reread(file().string());
+    EXPECT_EQ(std::get<std::string>(reread.value("UG")), "10");
+    EXPECT_EQ(std::get<std::string>(reread.value("SMTPport")), "587");
+    EXPECT_NE(VendorPlugins::readFile(file()).find("<key>Kept</key>"), std::string::npos) << "an unread value is kept";
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(reread.value("Kept")));
 }
 
 TEST_F(Preferences, AFolderInTheFilesPlaceMakesSynchronizeFail)

@@ -16,15 +16,6 @@ namespace vendor
 namespace
 {
 
-std::string stringOf(plist_t node)
-{
-    char* text = nullptr;
-    plist_get_string_val(node, &text);
-    std::string value = text ? text : "";
-    std::free(text);
-    return value;
-}
-
 // libplist keeps every integer as 64 bits without a sign; negative numbers come back through
 // the same bits.
 double numberOf(plist_t node)
@@ -93,7 +84,11 @@ PreferenceValue PreferenceDomain::value(const std::string& key) const
 {
     plist_t node = plist_dict_get_item(m_values.get(), key.c_str());
     switch (node ? plist_get_node_type(node) : PLIST_NONE) {
-    case PLIST_STRING: return stringOf(node);
+    case PLIST_STRING: {
+        // A text that holds a NUL counts as a value of another type, so its key's default applies.
+        std::optional<std::string> text = PropertyList::textOf(node);
+        return text ? PreferenceValue{std::move(*text)} : PreferenceValue{};
+    }
     case PLIST_BOOLEAN: {
         uint8_t flag = 0;
         plist_get_bool_val(node, &flag);

@@ -1,5 +1,6 @@
 #include "BoundedFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -52,10 +53,16 @@ Result<std::string> BoundedFile::read(const std::string& path, std::size_t maxBy
         return VendorError::make(VendorErrorCode::Unreadable, path + ": not a regular file");
     if (static_cast<std::size_t>(info.st_size) > maxBytes)
         return VendorError::make(VendorErrorCode::TooLarge, path + ": larger than " + std::to_string(maxBytes) + " bytes");
-    std::string bytes;
-    bytes.resize(maxBytes + 1);
+    // Room for what the file holds now and one byte more, which shows whether it grew; a file
+    // that grows gets more room, never beyond one byte past the limit.
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
     std::size_t filled = 0;
-    while (filled < bytes.size()) {
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > maxBytes)
+                break;
+            bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+        }
         const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR)
             continue;

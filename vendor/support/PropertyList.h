@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,11 @@ using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 // XML property lists whose root is a dictionary, read with bounds. libplist's parser and its
 // tree functions recurse, so nesting is bounded before the text reaches them: a container is
 // opened only by the bytes "<array" or "<dict", and their count bounds the depth.
+//
+// A UTF-8 byte order mark before the text is skipped (some editors write one). A text value may
+// hold a NUL, written raw or as a character reference ("&#0;", "&#x0;"): libplist refuses the
+// reference and would read the whole file as malformed, so it is read as a raw NUL, and such a
+// text is no text to textOf(). libplist's own string getters assert on it.
 class PropertyList
 {
 public:
@@ -33,6 +39,10 @@ public:
     // property list, or a root that is no dictionary).
     static Result<PlistPtr> readDictionary(std::string_view bytes, const Limits& limits);
     static Result<PlistPtr> readDictionary(std::string_view bytes) { return readDictionary(bytes, Limits{}); }
+
+    // The text of a string node, read through its length; nothing for another node or a text
+    // that holds a NUL.
+    static std::optional<std::string> textOf(plist_t node);
 
     // The XML text of a node.
     static std::string toXml(plist_t node);

@@ -3,7 +3,6 @@
 #include "BoundedFile.h"
 #include "PropertyList.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <strings.h>
 #include <system_error>
@@ -23,18 +22,6 @@ std::string parentOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string stringValue(plist_t dictionary, const char* key)
-{
-    plist_t node = plist_dict_get_item(dictionary, key);
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return {};
-    char* text = nullptr;
-    plist_get_string_val(node, &text);
-    std::string value = text ? text : "";
-    std::free(text);
-    return value;
 }
 
 } // namespace
@@ -74,7 +61,8 @@ std::string RunningProgram::bundleIdentifier() const
     if (!m_bundle.empty()) {
         if (auto text = BoundedFile::read(m_bundle + "/Contents/Info.plist", kMaxInfoPlistBytes)) {
             if (auto info = PropertyList::readDictionary(*text)) {
-                std::string identifier = stringValue(info->get(), "CFBundleIdentifier");
+                std::string identifier =
+                    PropertyList::textOf(plist_dict_get_item(info->get(), "CFBundleIdentifier")).value_or("");
                 if (!identifier.empty())
                     return identifier;
             }

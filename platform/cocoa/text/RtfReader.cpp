@@ -49,6 +49,15 @@ int clampToInt(long long value)
     return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
+// The UTF-16 unit of \uN: N is 0..65535, or -32768..-1 for 32768..65535. Any other N names no
+// unit and reads as U+FFFD (a parameter too large for an int is already clamped out of range).
+char16_t unicodeUnit(int parameter)
+{
+    if (parameter < -32768 || parameter > 65535)
+        return 0xFFFD;
+    return char16_t(parameter < 0 ? parameter + 65536 : parameter);
+}
+
 // One document being read: position, group stack, tables, the text so far and a sticky error.
 class RtfParser {
 public:
@@ -296,8 +305,8 @@ bool RtfParser::applyControlWord(const ControlWord& word)
         return true;
     const std::string& name = word.name;
     const int parameter = word.parameter.value_or(0);
-    if (name == "u") {
-        character(char16_t(uint16_t(parameter)));
+    if (name == "u" && word.parameter) {
+        character(unicodeUnit(*word.parameter));
         m_skipUnits = state().unicodeSkip;
         return true;
     }
@@ -412,6 +421,8 @@ void RtfParser::character(char16_t unit)
         --m_skipUnits;
         return;
     }
+    if (unit == 0) // \u0 or \'00: a NUL never reaches the text, as a raw zero byte does not
+        return;
     switch (state().destination) {
     case Destination::Text:
         textUnit(unit);

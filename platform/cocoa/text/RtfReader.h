@@ -37,7 +37,8 @@ struct [[nodiscard]] RtfResult {
 // (\colortbl, \red \green \blue, \cf), \fs, \b, \i, \plain, \par, \line, \tab, the symbols
 // \\ \{ \} \~ \_ \-, \'hh in the document's code page (\ansi, \mac, \ansicpgN), \uN with \ucN,
 // \bin, and groups. Ignorable (\*) and non-text destinations are skipped; unknown control words
-// are ignored as RTF prescribes. Every read is bounded by the limits; bad data gives an error.
+// are ignored as RTF prescribes. \uN outside -32768..65535 reads as U+FFFD, and no NUL reaches
+// the text. Every read is bounded by the limits; bad data gives an error.
 class RtfReader {
 public:
     explicit RtfReader(const RtfLimits& limits = {});

@@ -24,14 +24,15 @@ std::string randomBytes(std::size_t size, unsigned seed)
     return bytes;
 }
 
-// What the reader gives is one of its two shapes: an error and no text, or text whose runs
-// follow each other without gaps up to its end.
+// What the reader gives is one of its two shapes: an error and no text, or text without a NUL
+// whose runs follow each other without gaps up to its end.
 void expectWellFormed(const cocoa::RtfResult& result)
 {
     if (!result.ok()) {
         EXPECT_TRUE(result.text.isEmpty());
         return;
     }
+    EXPECT_EQ(result.text.text().find(u'\0'), std::u16string::npos);
     std::size_t covered = 0;
     for (const cocoa::AttributedRun& run : result.text.runs()) {
         EXPECT_EQ(run.start, covered);
@@ -61,6 +62,7 @@ TEST(RtfReader, BinaryAndForeignBytesGiveAnErrorOrWellFormedText)
         {"zero bytes in the text", std::string("{\\rtf1 a\0b\0c}", 14), std::nullopt},
         {"high bytes in the text", "{\\rtf1 \xff\xfe\x80\x81 x}", std::nullopt},
         {"zero bytes in a control word", std::string("{\\rtf1 \\f\0s24 x}", 16), std::nullopt},
+        {"zero as escapes", "{\\rtf1 \\u0 \\'00\\uc0\\u65536\\u-65536\\u x}", std::nullopt},
         {"binary data claimed longer than the rest", "{\\rtf1 \\bin2147483647 x}", RtfError::Truncated},
     };
     for (const HostileCase& c : cases) {

@@ -405,6 +405,21 @@ TEST_F(ImporterOf, MetaDataBecomesUserDataText)
     EXPECT_EQ(profile, nullptr);
 }
 
+// The sample of the fuzz corpus whose iCCP chunk inflates to 16 MiB of zeros: the importer
+// gives no colour profile, and the image still draws.
+TEST_F(ImporterOf, AColourProfileOfZerosIsNone)
+{
+    m_data = handleOf(readFile(BRENVIK_SOURCE_DIR "/fuzz/corpus/fuzz_png/iccp-zeros-16mib.png"));
+    m_ci = open(GraphicsImporterComponentType, kQTFileTypePNG);
+    ASSERT_EQ(GraphicsImportSetDataHandle(ci(), m_data.get()), noErr);
+    Handle profile = reinterpret_cast<Handle>(1);
+    EXPECT_EQ(GraphicsImportGetColorSyncProfile(ci(), &profile), noErr);
+    EXPECT_EQ(profile, nullptr);
+    if (profile)
+        DisposeHandle(profile);
+    EXPECT_EQ(qtime::getU32BE(drawn(ci(), 2, 2).row(1) + 4), 0xFFFFFFFFu);
+}
+
 TEST_F(ImporterOf, PictureOfTheImageDrawsTheSamePixels)
 {
     const PixelImage image = gradientImage(30, 20, true);

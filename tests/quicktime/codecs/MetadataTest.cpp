@@ -3,6 +3,7 @@
 #include "ByteReader.h"
 #include "ExifBlock.h"
 #include "FormatTable.h"
+#include "ImageReading.h"
 #include "JpegDecoder.h"
 #include "TestImages.h"
 
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include <zlib.h>
 
 using namespace qtime;
 
@@ -83,6 +86,77 @@ TEST(ColorProfile, SurvivesEveryFormatThatHoldsOne)
         EncodeOptions options;
         options.metadata.iccProfile = profile;
         EXPECT_EQ(readBack(type, options).iccProfile, profile) << std::hex << type;
+    }
+}
+
+std::vector<uint8_t> deflated(const std::vector<uint8_t>& bytes)
+{
+    uLongf size = compressBound(uLong(bytes.size()));
+    std::vector<uint8_t> stream(size);
+    EXPECT_EQ(compress2(stream.data(), &size, bytes.data(), uLong(bytes.size()), 9), Z_OK);
+    stream.resize(size);
+    return stream;
+}
+
+// A PNG of our encoder with a text item, and an iCCP chunk after its header that holds `stream`.
+std::vector<uint8_t> pngWithProfileStream(const std::vector<uint8_t>& stream)
+{
+    EncodeOptions options;
+    options.metadata.texts = {{kUserDataTextFullName, "Lake"}};
+    std::vector<uint8_t> png;
+    EXPECT_EQ(formatForFileType(kQTFileTypePNG)
+                  ->makeEncoder()
+                  ->encode(qttest::gradientImage(8, 8, false).view(), options, png, nullptr),
+              noErr);
+    std::vector<uint8_t> chunk(8);
+    setU32BE(&chunk[0], uint32_t(3 + stream.size()));
+    setU32BE(&chunk[4], fourCC("iCCP"));
+    chunk.insert(chunk.end(), {'x', 0, 0}); // name, its end, deflate
+    chunk.insert(chunk.end(), stream.begin(), stream.end());
+    chunk.resize(chunk.size() + 4);
+    setU32BE(&chunk[chunk.size() - 4], uint32_t(crc32(0, &chunk[4], uInt(chunk.size() - 8))));
+    constexpr std::size_t kAfterHeader = 8 + 25;
+    png.insert(png.begin() + kAfterHeader, chunk.begin(), chunk.end());
+    return png;
+}
+
+// A profile is kept only when it inflates, within 4 MiB, to a profile of the length its header
+// gives; otherwise it is left out, and the image and its text still read.
+TEST(ColorProfile, PngLeavesOutWhatIsNoProfile)
+{
+    constexpr std::size_t kBound = 4u << 20;
+    const std::vector<uint8_t> good = tinyIccProfile(1000);
+    const std::vector<uint8_t> atTheBound = tinyIccProfile(kBound - 132);
+    std::vector<uint8_t> longerThanItSays = good;
+    setU32BE(&longerThanItSays[0], uint32_t(good.size() - 1));
+    std::vector<uint8_t> cut = deflated(good);
+    cut.resize(cut.size() / 2);
+    std::vector<uint8_t> tooShort(100, 0);
+    setU32BE(&tooShort[0], 100);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> stream;
+        std::vector<uint8_t> profile; // what is read back: empty for none
+    };
+    const Case cases[] = {
+        {"a good profile", deflated(good), good},
+        {"a profile at the bound", deflated(atTheBound), atTheBound},
+        {"a profile over the bound", deflated(tinyIccProfile(kBound - 131)), {}},
+        {"16 MiB of zeros", deflated(std::vector<uint8_t>(16u << 20, 0)), {}},
+        {"zeros beyond every limit", deflated(std::vector<uint8_t>(20u << 20, 0)), {}},
+        {"a stream cut short", cut, {}},
+        {"no zlib stream", {1, 2, 3, 4, 5, 6, 7, 8}, {}},
+        {"shorter than a profile's header", deflated(tooShort), {}},
+        {"longer than its header says", deflated(longerThanItSays), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> png = pngWithProfileStream(c.stream);
+        Metadata found;
+        EXPECT_EQ(formatForFileType(kQTFileTypePNG)->makeDecoder(png, {})->readMetadata(found), noErr);
+        EXPECT_EQ(found.iccProfile, c.profile);
+        EXPECT_EQ(found.texts, (std::vector<TextItem>{{kUserDataTextFullName, "Lake"}}));
+        EXPECT_EQ(readEverything(*formatForFileType(kQTFileTypePNG), png, {}), noErr);
     }
 }
 

@@ -18,6 +18,10 @@ namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr uint32_t kMaxChunks = 100000;
+// Colour profiles are a few hundred kilobytes at most; a zlib stream of a few kilobytes may
+// inflate to megabytes of nothing.
+constexpr std::size_t kMaxProfileBytes = 4u << 20;
+constexpr std::size_t kProfileHeaderBytes = 132; // the header and the count of tags
 
 constexpr uint32_t chunkType(const char (&name)[5])
 {
@@ -237,7 +241,9 @@ OSErr PngDecoder::Context::readText(uint32_t type, std::span<const uint8_t> body
     return noErr;
 }
 
-// A damaged profile is left out, as libpng does.
+// A profile that does not inflate, inflates beyond kMaxProfileBytes, or is no profile (too
+// short for its header, or of another length than the header gives) is left out, as libpng
+// leaves it out; the image and its texts still read.
 OSErr PngDecoder::Context::readProfile(std::span<const uint8_t> body, Metadata& metadata,
                                        std::size_t& budget)
 {
@@ -246,13 +252,13 @@ OSErr PngDecoder::Context::readProfile(std::span<const uint8_t> body, Metadata& 
     if (nul == body.end() || offset > body.size())
         return noErr;
     std::vector<uint8_t> profile;
-    const InflateResult result = inflateBounded(body.subspan(offset), budget, profile);
-    if (result == InflateResult::TooLarge)
+    if (inflateBounded(body.subspan(offset), kMaxProfileBytes, profile) != InflateResult::Ok ||
+        profile.size() < kProfileHeaderBytes || getU32BE(profile.data()) != profile.size())
+        return noErr;
+    if (profile.size() > budget)
         return codecSizeErr;
-    if (result == InflateResult::Ok) {
-        budget -= profile.size();
-        metadata.iccProfile = std::move(profile);
-    }
+    budget -= profile.size();
+    metadata.iccProfile = std::move(profile);
     return noErr;
 }
 
