@@ -58,16 +58,22 @@ TEST_F(Volumes, TheStartupVolumeAgreesWithStatvfs)
     EXPECT_EQ(VendorPlugins::take(b().call<RuntimeString*(FrameworkObject)>(E::Unixpath, etc.get())), "/etc");
 }
 
-TEST_F(Volumes, NoItemOrNoVolumeGivesNothing)
+TEST_F(Volumes, NoItemGivesNothing)
 {
-    fw::OwnedHandle missing = VendorPlugins::folderItem("/nonexistent/brenvik/volume");
-    for (FrameworkObject f : {FrameworkObject(nullptr), missing.get()}) {
-        EXPECT_EQ(freeSize(f), 0.0);
-        EXPECT_EQ(freeKB(f), 0);
-        EXPECT_EQ(sizeKB(f), 0);
-        EXPECT_FALSE(information(f));
-    }
+    EXPECT_EQ(freeSize(nullptr), 0.0);
+    EXPECT_EQ(freeKB(nullptr), 0);
+    EXPECT_EQ(sizeKB(nullptr), 0);
+    EXPECT_FALSE(information(nullptr));
     EXPECT_EQ(VendorPlugins::take(b().call<RuntimeString*(FrameworkObject)>(E::Unixpath, nullptr)), "<null>");
+}
+
+// An item's facts are its volume's: the item itself need not exist.
+TEST_F(Volumes, AnItemThatDoesNotExistGivesItsVolumesFacts)
+{
+    fw::OwnedHandle etc = VendorPlugins::folderItem("/etc");
+    fw::OwnedHandle missing = VendorPlugins::folderItem("/nonexistent/brenvik/volume");
+    EXPECT_EQ(sizeKB(missing.get()), sizeKB(etc.get()));
+    EXPECT_TRUE(field<bool>(information(missing.get()), "DefaultVolume"));
 }
 
 // Sizes no test machine has, through the framework's volume facts.
