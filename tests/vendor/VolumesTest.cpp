@@ -1,4 +1,5 @@
 #include "VendorPlugins.h"
+#include "VolumeStatistics.h"
 
 #include <gtest/gtest.h>
 
@@ -58,12 +59,28 @@ TEST_F(Volumes, TheStartupVolumeAgreesWithStatvfs)
     EXPECT_EQ(VendorPlugins::take(b().call<RuntimeString*(FrameworkObject)>(E::Unixpath, etc.get())), "/etc");
 }
 
-TEST_F(Volumes, NoItemGivesNothing)
+// A size is never negative: -1 says "no reading", which no caller may take for an empty disk.
+TEST_F(Volumes, NoItemOrNoReadingGivesMinusOneAndNil)
 {
-    EXPECT_EQ(freeSize(nullptr), 0.0);
-    EXPECT_EQ(freeKB(nullptr), 0);
-    EXPECT_EQ(sizeKB(nullptr), 0);
-    EXPECT_FALSE(information(nullptr));
+    fw::OwnedHandle etc = VendorPlugins::folderItem("/etc");
+    const auto expectNoReading = [&](FrameworkObject f) {
+        EXPECT_EQ(freeSize(f), -1.0);
+        EXPECT_EQ(freeKB(f), -1);
+        EXPECT_EQ(sizeKB(f), -1);
+        EXPECT_FALSE(information(f));
+    };
+    {
+        SCOPED_TRACE("no item");
+        expectNoReading(nullptr);
+    }
+    {
+        SCOPED_TRACE("the volume's statfs fails");
+        fw::VolumeStatistics::shared().setStatFunction(
+            [](const std::string&) { return std::optional<fw::VolumeStats>(); });
+        expectNoReading(etc.get());
+        fw::VolumeStatistics::shared().setStatFunction({});
+    }
+    EXPECT_GT(sizeKB(etc.get()), 0);
     EXPECT_EQ(VendorPlugins::take(b().call<RuntimeString*(FrameworkObject)>(E::Unixpath, nullptr)), "<null>");
 }
 
