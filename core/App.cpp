@@ -20,6 +20,7 @@
 #include "Ticks.h"
 #include "UptimeClock.h"
 #include "UptimeTitle.h"
+#include "VolumeStatistics.h"
 #include "VolumeSource.h"
 #include "plugins/CFBooleanKWB.h"
 #include "plugins/CFPreferencesKWB.h"
@@ -84,8 +85,16 @@ void App::setVolumeSource(std::unique_ptr<VolumeSource> source)
         m_volumes = std::move(source);
 }
 
+void App::setStartupLimit(double gigabytes)
+{
+    UndreGrans = gigabytes;
+    m_startupLimitKnown = true;
+}
+
 void App::Event_Open()
 {
+    // The default limit, the first title and the first tick share one reading of each volume.
+    const fw::VolumeStatistics::Round round;
     int32_t minor = 0;
     bytesvalue = fw::Gestalt("sys2", minor) && minor > 5 ? 1000 : 1024;
     SysMenu = CocoaStatusItemKWB::create();
@@ -123,8 +132,8 @@ void App::showMainItem()
     SysMenu->setHighlightMode(true);
     if (ShowIcon)
         SysMenu->SetImageWithData(menybildenstring);
-    const double freeKilobytes = static_cast<double>(volumeSource().startupFreeKilobytes());
-    SysMenu->setTitle(gigabyteText(freeKilobytes / bytesvalue / bytesvalue));
+    if (const std::optional<int64_t> freeKilobytes = volumeSource().startupFreeKilobytes())
+        SysMenu->setTitle(gigabyteText(static_cast<double>(*freeKilobytes) / bytesvalue / bytesvalue));
 }
 
 bool App::Event_CancelClose()
@@ -141,43 +150,53 @@ void App::Event_Close()
     DelayKWB(kCloseDelaySeconds);
 }
 
-double App::startupFreeGigabytes() const
+std::optional<fw::String> App::freeSpaceText() const
 {
-    return gigabytes(volumeSource().startupFreeBytes(), bytesvalue);
+    const std::optional<double> freeBytes = volumeSource().startupFreeBytes();
+    if (!freeBytes)
+        return std::nullopt;
+    return gigabyteText(gigabytes(*freeBytes, bytesvalue));
 }
 
-fw::String App::freeSpaceText() const
-{
-    return gigabyteText(startupFreeGigabytes());
-}
-
+// A tick without a reading of the startup volume keeps the title it has and decides nothing
+// about the startup warning: an unknown size is never a size. The menu is still rebuilt.
 void App::tempUpdate()
 {
-    const double freeGigabytes = startupFreeGigabytes();
-    const fw::String text = gigabyteText(freeGigabytes);
+    // Each file system is asked once a tick, whatever number of names it is asked by.
+    const fw::VolumeStatistics::Round round;
+    const std::optional<double> freeBytes = volumeSource().startupFreeBytes();
+    if (freeBytes && !m_startupLimitKnown)
+        takeDefaultStartupLimit();
     if (!SysMenu)
         return;
-    const StatusTitle::Choice choice =
-        StatusTitle::choose(freeGigabytes, UndreGrans, UseDef, Fontsized, SavedCol);
-    if (choice.look != StatusTitle::Look::Unchanged) {
-        const fw::String font = SystemFontKWB();
-        if (choice.warn)
-            WarnWin();
-        if (choice.look == StatusTitle::Look::Plain)
-            SysMenu->setTitle(text);
-        else
-            AttributedTitle(font, choice.size, choice.colour.red, choice.colour.green, choice.colour.blue);
-    }
+    if (freeBytes)
+        showStartupVolume(gigabytes(*freeBytes, bytesvalue));
     OtherVolUpdate();
     if (volumeSource().count() != VolCounter)
         addMoreVols();
 }
 
+// The title and the startup-volume warning, chosen by the look and the limit.
+void App::showStartupVolume(double freeGigabytes)
+{
+    const StatusTitle::Choice choice =
+        StatusTitle::choose(freeGigabytes, UndreGrans, UseDef, Fontsized, SavedCol);
+    if (choice.look == StatusTitle::Look::Unchanged)
+        return;
+    const fw::String font = SystemFontKWB();
+    if (choice.warn)
+        WarnWin();
+    if (choice.look == StatusTitle::Look::Plain)
+        SysMenu->setTitle(gigabyteText(freeGigabytes));
+    else
+        AttributedTitle(font, choice.size, choice.colour.red, choice.colour.green, choice.colour.blue);
+}
+
 void App::AttributedTitle(const fw::String& font, int32_t size, int32_t red, int32_t green, int32_t blue)
 {
-    const fw::String text = freeSpaceText();
-    if (SysMenu)
-        SysMenu->SetAttributedTitle(StatusTitle::rtf(font, size, red, green, blue, text));
+    const std::optional<fw::String> text = freeSpaceText();
+    if (SysMenu && text)
+        SysMenu->SetAttributedTitle(StatusTitle::rtf(font, size, red, green, blue, *text));
 }
 
 void App::addMoreVols() {}
@@ -304,9 +323,9 @@ void App::ReadPrefs()
     std::map<std::string_view, PreferenceValue> values;
     for (const PreferenceKeys::Key& key : PreferenceKeys::keys())
         values[key.name] = preferenceValue(preferences->CopyAppValue(CFStringKWB::New(key.name), domain));
-    const PreferenceKeys::ComputedDefaults defaults{
-        [this] { return PreferenceKeys::defaultStartupLimit(volumeSource().startupSizeKilobytes(), bytesvalue); },
-        [] { return ComputernameKWB(); }};
+    m_startupLimitKnown = true;
+    const PreferenceKeys::ComputedDefaults defaults{[this] { return defaultStartupLimit(); },
+                                                    [] { return ComputernameKWB(); }};
     for (const char* name : PreferenceKeys::applyOrder()) {
         const PreferenceKeys::Key& key = PreferenceKeys::key(name);
         const PreferenceValue& value = values[key.name];
@@ -319,17 +338,34 @@ void App::ReadPrefs()
     }
 }
 
+void App::takeDefaultStartupLimit()
+{
+    UndreGrans = defaultStartupLimit();
+}
+
+// The default of "UG" from the startup volume's size. Without a reading it is unknown, and 0
+// (which never warns) stands in for it until a tick fills it.
+double App::defaultStartupLimit()
+{
+    const std::optional<int64_t> sizeKilobytes = volumeSource().startupSizeKilobytes();
+    m_startupLimitKnown = sizeKilobytes.has_value();
+    return sizeKilobytes ? PreferenceKeys::defaultStartupLimit(*sizeKilobytes, bytesvalue) : 0;
+}
+
 void App::writePrefs()
 {
     const fw::Ref<CFPreferencesKWB> preferences = CFPreferencesKWB::create();
     const fw::String domain = preferences->kCFPreferencesCurrentApplication();
     for (const PreferenceKeys::Key& key : PreferenceKeys::keys()) {
-        const PreferenceValue value = PreferenceKeys::storedValue(*this, key);
+        // An unknown limit is stored as no value (nil takes the key out), never as a number:
+        // the next start computes its default again.
+        const bool unknownLimit = key.computed == PreferenceKeys::Computed::StartupLimit && !m_startupLimitKnown;
+        const PreferenceValue value = unknownLimit ? PreferenceValue{} : PreferenceKeys::storedValue(*this, key);
         fw::Ref<CFTypeKWB> stored;
         if (const bool* flag = std::get_if<bool>(&value))
             stored = CFBooleanKWB::New(*flag);
-        else
-            stored = CFStringKWB::New(std::get<fw::String>(value));
+        else if (const fw::String* text = std::get_if<fw::String>(&value))
+            stored = CFStringKWB::New(*text);
         preferences->SetAppValue(CFStringKWB::New(key.name), stored, domain);
     }
     if (!preferences->AppSynchronize(domain))

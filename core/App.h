@@ -96,6 +96,16 @@ public:
     VolumeSource& volumeSource() const { return *m_volumes; }
     void setVolumeSource(std::unique_ptr<VolumeSource> source);
 
+    // False while "UG" is missing from the store and the startup volume has not yet given the
+    // size that its default comes from. UndreGrans is then 0, which never warns; the first tick
+    // with a reading fills it, and writePrefs leaves the key out until then.
+    bool startupLimitKnown() const { return m_startupLimitKnown; }
+    // UndreGrans := gigabytes, known from now on.
+    void setStartupLimit(double gigabytes);
+    // UndreGrans := the default of "UG", a fifth of the startup volume's size; unknown (0)
+    // while the volume gives no reading.
+    void takeDefaultStartupLimit();
+
     // The live application object, or null.
     static App* instance();
 
@@ -103,13 +113,15 @@ protected:
     ~App() override;
 
 private:
-    fw::String freeSpaceText() const;
-    double startupFreeGigabytes() const;
+    std::optional<fw::String> freeSpaceText() const;
+    double defaultStartupLimit();
+    void showStartupVolume(double freeGigabytes);
     void createIcon();
     void showMainItem();
     void addMenuEntry(CocoaMenuKWB& menu, bool separator, const fw::String& text, std::optional<int32_t> id);
 
     std::unique_ptr<VolumeSource> m_volumes;
+    bool m_startupLimitKnown = true;
     // The items of the menu the status item shows. `items` is emptied when a rebuild starts;
     // these stay alive until the new menu has replaced the shown one, so that a choice never
     // reaches an item object that is gone.

@@ -17,6 +17,12 @@ fw::Ref<fw::FolderItem> requireSystemFolder()
     return folder;
 }
 
+// The vendor's sizes are never negative; a negative one says the volume gave no reading.
+template <class T> std::optional<T> reading(T size)
+{
+    return size >= 0 ? std::optional<T>(size) : std::nullopt;
+}
+
 } // namespace
 
 int32_t PluginVolumeSource::count()
@@ -35,19 +41,19 @@ std::optional<VolumeReading> PluginVolumeSource::volume(int32_t index)
     return VolumeReading{item->DisplayName(), information->Freebytes(), IsStartupVolume(item)};
 }
 
-double PluginVolumeSource::startupFreeBytes()
+std::optional<double> PluginVolumeSource::startupFreeBytes()
 {
-    return VolumeFreeSizeKWB(requireSystemFolder());
+    return reading(VolumeFreeSizeKWB(requireSystemFolder()));
 }
 
-int64_t PluginVolumeSource::startupFreeKilobytes()
+std::optional<int64_t> PluginVolumeSource::startupFreeKilobytes()
 {
-    return VolumeFreeSizeKBKWB(requireSystemFolder());
+    return reading(VolumeFreeSizeKBKWB(requireSystemFolder()));
 }
 
-int64_t PluginVolumeSource::startupSizeKilobytes()
+std::optional<int64_t> PluginVolumeSource::startupSizeKilobytes()
 {
-    return VolumeSizeKBKWB(requireSystemFolder());
+    return reading(VolumeSizeKBKWB(requireSystemFolder()));
 }
 
 } // namespace brenvik

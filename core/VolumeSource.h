@@ -26,11 +26,13 @@ public:
     // Volume number `index`; nothing when it was unmounted meanwhile or its information cannot
     // be read (the menu then leaves it out).
     virtual std::optional<VolumeReading> volume(int32_t index) = 0;
-    // The volume of the system folder: free bytes, free kilobytes and size in kilobytes. They
-    // raise the framework's NilObjectException when there is no system folder.
-    virtual double startupFreeBytes() = 0;
-    virtual int64_t startupFreeKilobytes() = 0;
-    virtual int64_t startupSizeKilobytes() = 0;
+    // The volume of the system folder: free bytes, free kilobytes and size in kilobytes;
+    // nothing when the volume gives no reading (its statfs failed or has not answered in
+    // time). An unknown size is never a size: callers decide nothing without one. They raise
+    // the framework's NilObjectException when there is no system folder.
+    virtual std::optional<double> startupFreeBytes() = 0;
+    virtual std::optional<int64_t> startupFreeKilobytes() = 0;
+    virtual std::optional<int64_t> startupSizeKilobytes() = 0;
 };
 
 } // namespace brenvik

@@ -160,9 +160,14 @@ void PrefWin::TypsnittStorlek_Open()
     field("TypsnittStorlek").setText(fw::Str(App().Fontsized));
 }
 
+// An unknown startup limit (no reading of the startup volume yet) shows as an empty field, so
+// that "Done" cannot store it as 0.
 void PrefWin::MinVal_Open()
 {
-    showNumber("MinVal", App().UndreGrans);
+    if (App().startupLimitKnown())
+        showNumber("MinVal", App().UndreGrans);
+    else
+        field("MinVal").setText("");
 }
 
 void PrefWin::checksound_Open()
@@ -254,7 +259,8 @@ void PrefWin::rearmWarnings(class App& app) const
 
 void PrefWin::storeSettings(class App& app) const
 {
-    app.UndreGrans = fw::Val(field("MinVal").Text());
+    if (app.startupLimitKnown() || !field("MinVal").Text().isEmpty())
+        app.setStartupLimit(fw::Val(field("MinVal").Text()));
     app.UndreGransAndradiskar = fw::Val(field("MinVal1").Text());
     app.Fontsized = fw::toInt32(fw::Val(field("TypsnittStorlek").Text()));
     app.LoginItemSet = yesNo(checkBox("CheckLoginItem").Value());

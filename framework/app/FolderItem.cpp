@@ -21,9 +21,7 @@ std::string lastPart(const std::string& path)
 
 VolumeEntry volumeHolding(const std::string& path)
 {
-    VolumeList& volumes = VolumeList::shared();
-    std::optional<VolumeEntry> volume = volumes.volume(volumes.indexOfVolumeHolding(path));
-    return volume ? *volume : VolumeEntry{"/", VolumeFilter::kRootVolumeName, {}, {}, 0, 0};
+    return VolumeList::shared().volumeHolding(path).second;
 }
 
 } // namespace

@@ -43,7 +43,7 @@ Fstab Fstab::parse(std::string_view text)
     Fstab fstab;
     text = text.substr(0, std::min(text.size(), kMaxTextBytes));
     size_t start = 0;
-    while (start < text.size() && fstab.m_mountPoints.size() < kMaxEntries) {
+    while (start < text.size() && fstab.m_entries.size() < kMaxEntries) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
@@ -55,10 +55,11 @@ Fstab Fstab::parse(std::string_view text)
         std::string mountPoint = MountTable::unescape(fields[1]);
         while (mountPoint.size() > 1 && mountPoint.back() == '/')
             mountPoint.pop_back();
-        if (!namesBlockDevice(fields[0]) || mountPoint.empty() || mountPoint.front() != '/' ||
-            fields[2] == "swap")
+        if (mountPoint.empty() || mountPoint.front() != '/' || fields[2] == "swap")
             continue;
-        fstab.m_mountPoints.push_back(std::move(mountPoint));
+        fstab.m_entries.push_back({std::move(mountPoint),
+                                   fields.size() > 3 ? std::string(fields[3]) : std::string(),
+                                   namesBlockDevice(fields[0])});
     }
     return fstab;
 }
@@ -71,7 +72,25 @@ Fstab Fstab::read(const std::string& path)
 
 bool Fstab::listsBlockDeviceAt(std::string_view mountPoint) const
 {
-    return std::find(m_mountPoints.begin(), m_mountPoints.end(), mountPoint) != m_mountPoints.end();
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&](const Entry& e) { return e.mountPoint == mountPoint && e.blockDevice; });
+}
+
+bool Fstab::hasOptionAt(std::string_view mountPoint, std::string_view option) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+        return e.mountPoint == mountPoint && MountTable::listHasOption(e.options, option);
+    });
+}
+
+std::vector<std::string> Fstab::blockDeviceMountPoints() const
+{
+    std::vector<std::string> points;
+    for (const Entry& entry : m_entries) {
+        if (entry.blockDevice)
+            points.push_back(entry.mountPoint);
+    }
+    return points;
 }
 
 } // namespace fw

@@ -44,7 +44,9 @@ bool isOctal(char c)
     return c >= '0' && c <= '7';
 }
 
-bool listHas(std::string_view list, std::string_view option)
+} // namespace
+
+bool MountTable::listHasOption(std::string_view list, std::string_view option)
 {
     size_t start = 0;
     while (start <= list.size()) {
@@ -58,11 +60,10 @@ bool listHas(std::string_view list, std::string_view option)
     return false;
 }
 
-} // namespace
-
 bool MountEntry::hasOption(std::string_view option) const
 {
-    return listHas(options, option) || listHas(superOptions, option);
+    return MountTable::listHasOption(options, option) ||
+           MountTable::listHasOption(superOptions, option);
 }
 
 std::string MountTable::unescape(std::string_view field)

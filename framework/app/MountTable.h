@@ -39,6 +39,8 @@ public:
 
     // Decodes the kernel's octal escapes (\ooo); anything else is kept as it stands.
     static std::string unescape(std::string_view field);
+    // True when a comma-separated option list holds the option exactly ("ro", "upperdir=...").
+    static bool listHasOption(std::string_view list, std::string_view option);
 
     const std::vector<MountEntry>& entries() const { return m_entries; }
     size_t malformedLines() const { return m_malformedLines; }

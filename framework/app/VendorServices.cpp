@@ -24,8 +24,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sys/stat.h>
 #include <thread>
 
 namespace fw
@@ -37,38 +35,6 @@ namespace
 FolderItem* folderItemOf(FrameworkObject handle)
 {
     return dynamic_cast<FolderItem*>(Object::fromHandle(handle));
-}
-
-std::string sysBlockPath(uint32_t major, uint32_t minor)
-{
-    return "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
-}
-
-// The kernel's read-only flag of a block device: "1" or "0" in sysfs.
-bool deviceIsReadOnly(const std::string& sysPath)
-{
-    std::ifstream flag(sysPath + "/ro");
-    char first = '0';
-    return flag.get(first) && first == '1';
-}
-
-void fillDevice(const std::string& posixPath, VolumeFacts& facts)
-{
-    VolumeList& volumes = VolumeList::shared();
-    const int32_t index = volumes.indexOfVolumeHolding(posixPath);
-    facts.startupVolume = index == 0;
-    const std::optional<VolumeEntry> volume = volumes.volume(index);
-    if (!volume)
-        return;
-    facts.deviceMajor = volume->major;
-    facts.deviceMinor = volume->minor;
-    struct stat info {
-    };
-    const std::string sysPath = sysBlockPath(volume->major, volume->minor);
-    if (volume->major != 0 && ::stat(sysPath.c_str(), &info) == 0) {
-        facts.blockDevice = 1;
-        facts.deviceReadOnly = deviceIsReadOnly(sysPath);
-    }
 }
 
 bool validPixelRequest(const char* path, int32_t side, const uint32_t* out)
@@ -151,7 +117,14 @@ FrameworkObject VendorServices::folderItemFromPosixPath(const char* posixPath) n
 
 std::optional<VolumeFacts> VendorServices::factsForPath(const std::string& posixPath)
 {
-    const std::optional<VolumeStats> stats = VolumeStatistics::shared().query(posixPath);
+    // The volume's own mount point is asked, whatever item of it was given, so that one file
+    // system is one question however many of its items are asked about.
+    const auto [index, volume] = VolumeList::shared().volumeHolding(posixPath);
+    const VolumeStatistics::Road road = volume.answersFromMemory
+                                            ? VolumeStatistics::Road::CallingThread
+                                            : VolumeStatistics::Road::Worker;
+    const std::optional<VolumeStats> stats =
+        VolumeStatistics::shared().query(volume.mountPoint, road);
     if (!stats)
         return std::nullopt;
     VolumeFacts facts{};
@@ -165,7 +138,11 @@ std::optional<VolumeFacts> VendorServices::factsForPath(const std::string& posix
     facts.fileSystemId = stats->fileSystemId;
     facts.fileSystemType = stats->fileSystemType;
     facts.readOnly = stats->readOnly;
-    fillDevice(posixPath, facts);
+    facts.deviceMajor = volume.major;
+    facts.deviceMinor = volume.minor;
+    facts.startupVolume = index == 0;
+    facts.blockDevice = volume.blockDevice;
+    facts.deviceReadOnly = volume.blockDevice && volume.deviceReadOnly;
     return facts;
 }
 

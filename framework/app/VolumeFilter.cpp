@@ -1,7 +1,6 @@
 #include "VolumeFilter.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 #include <unordered_set>
 
@@ -22,6 +21,35 @@ bool isSnapOrSquashfs(const MountEntry& mount)
     return mount.fsType == "squashfs" || mount.fsType == "fuse.squashfuse" ||
            mount.fsType == "fuse.snapfuse" || isStrictlyUnder(mount.mountPoint, "/snap") ||
            isStrictlyUnder(mount.mountPoint, "/var/lib/snapd");
+}
+
+// The parts of an absolute path below `folder`, or -1 when the path does not lie below it.
+int partsBelow(std::string_view path, std::string_view folder)
+{
+    if (!isStrictlyUnder(path, folder))
+        return -1;
+    const std::string_view rest = path.substr(folder.size() + 1);
+    return static_cast<int>(std::count(rest.begin(), rest.end(), '/')) + 1;
+}
+
+bool hasHiddenPart(std::string_view path)
+{
+    return path.find("/.") != std::string_view::npos;
+}
+
+bool superOptionStartsWith(const MountEntry& mount, std::string_view prefix)
+{
+    const std::string_view list = mount.superOptions;
+    size_t start = 0;
+    while (start < list.size()) {
+        if (list.substr(start).starts_with(prefix))
+            return true;
+        const size_t comma = list.find(',', start);
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    return false;
 }
 
 std::string lastPathPart(const std::string& path)
@@ -82,21 +110,37 @@ bool VolumeFilter::isPseudoFileSystem(const std::string& fsType)
     return pseudo.contains(fsType);
 }
 
-bool VolumeFilter::isUnderUserFolders(const std::string& mountPoint) const
+bool VolumeFilter::answersFromMemory(const MountEntry& mount)
 {
-    static constexpr std::array<std::string_view, 3> folders = {"/media", "/run/media", "/mnt"};
-    if (std::any_of(folders.begin(), folders.end(),
-                    [&](std::string_view f) { return isStrictlyUnder(mountPoint, f); }))
+    static const std::unordered_set<std::string_view> fromMemory = {
+        "ext2", "ext3",     "ext4",   "xfs",      "btrfs", "f2fs",
+        "jfs",  "reiserfs", "nilfs2", "bcachefs", "tmpfs", "ramfs"};
+    if (mount.fsType == "overlay")
+        return superOptionStartsWith(mount, "upperdir=");
+    return fromMemory.contains(mount.fsType);
+}
+
+// Where file managers and the system's automounter put volumes for the user.
+bool VolumeFilter::isInUserPlaces(const std::string& mountPoint) const
+{
+    const int underMedia = partsBelow(mountPoint, "/media");
+    if (partsBelow(mountPoint, "/mnt") == 1 || underMedia == 1 || underMedia == 2 ||
+        partsBelow(mountPoint, "/run/media") == 2)
         return true;
     return m_homeFolder.size() > 1 && isStrictlyUnder(mountPoint, m_homeFolder);
 }
 
+bool VolumeFilter::isMarked(const MountEntry& mount, std::string_view option) const
+{
+    return mount.hasOption(option) || m_fstab.hasOptionAt(mount.mountPoint, option);
+}
+
 bool VolumeFilter::isShown(const MountEntry& mount) const
 {
-    if (mount.hasOption("x-gvfs-hide") || isPseudoFileSystem(mount.fsType) ||
-        isSnapOrSquashfs(mount))
+    if (hasHiddenPart(mount.mountPoint) || isMarked(mount, "x-gvfs-hide") ||
+        isPseudoFileSystem(mount.fsType) || isSnapOrSquashfs(mount))
         return false;
-    if (isUnderUserFolders(mount.mountPoint) || mount.hasOption("x-gvfs-show"))
+    if (isInUserPlaces(mount.mountPoint) || isMarked(mount, "x-gvfs-show"))
         return true;
     return mount.source.starts_with("/dev/") && m_fstab.listsBlockDeviceAt(mount.mountPoint);
 }
@@ -104,6 +148,7 @@ bool VolumeFilter::isShown(const MountEntry& mount) const
 VolumeEntry VolumeFilter::makeEntry(const MountEntry& mount) const
 {
     VolumeEntry entry{mount.mountPoint, {}, mount.source, mount.fsType, mount.major, mount.minor};
+    entry.answersFromMemory = answersFromMemory(mount);
     if (mount.mountPoint == "/") {
         entry.name = kRootVolumeName;
         return entry;

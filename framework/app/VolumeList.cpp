@@ -14,6 +14,7 @@
 #include <memory>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fw
@@ -76,6 +77,22 @@ std::map<std::string, std::string> readLabels(const std::string& folder)
     return labels;
 }
 
+// What sysfs tells of the block device major:minor, when the system lists one.
+void readDeviceFlags(const std::string& folder, VolumeEntry& volume)
+{
+    if (volume.major == 0) // anonymous devices: tmpfs, network and FUSE file systems...
+        return;
+    const std::string device =
+        folder + "/" + std::to_string(volume.major) + ":" + std::to_string(volume.minor);
+    struct stat info {
+    };
+    if (::stat(device.c_str(), &info) != 0)
+        return;
+    volume.blockDevice = true;
+    const std::optional<std::string> flag = readTextFile(device + "/ro", 16);
+    volume.deviceReadOnly = flag && flag->starts_with('1');
+}
+
 } // namespace
 
 VolumeList::VolumeList(Sources sources) : m_sources(std::move(sources))
@@ -121,6 +138,8 @@ void VolumeList::reload()
                             return it == labels.end() ? std::string() : it->second;
                         });
     m_volumes = filter.select(table.entries());
+    for (VolumeEntry& volume : m_volumes)
+        readDeviceFlags(m_sources.blockDeviceFolder, volume);
     m_loaded = true;
 }
 
@@ -163,6 +182,19 @@ int32_t VolumeList::indexOfVolumeHolding(const std::string& posixPath)
 {
     std::lock_guard lock(m_mutex);
     refreshIfChanged();
+    return indexHolding(posixPath);
+}
+
+std::pair<int32_t, VolumeEntry> VolumeList::volumeHolding(const std::string& posixPath)
+{
+    std::lock_guard lock(m_mutex);
+    refreshIfChanged();
+    const int32_t index = indexHolding(posixPath);
+    return {index, m_volumes[static_cast<size_t>(index)]};
+}
+
+int32_t VolumeList::indexHolding(const std::string& posixPath) const
+{
     int32_t best = 0;
     size_t bestLength = 0;
     for (size_t i = 1; i < m_volumes.size(); ++i) {

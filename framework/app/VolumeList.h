@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw
@@ -13,7 +14,9 @@ namespace fw
 
 // The mounted volumes, numbered as the framework numbers them (0 is "/"). The mount table is
 // read again only when the kernel says it changed (poll on the open table), so asking for the
-// count and every volume on each tick costs a poll. Thread-safe.
+// count and every volume on each tick costs a poll. What belongs to a mount and not to its
+// contents (device, label, the device's read-only flag) is read with the table, never per
+// question. Thread-safe.
 class VolumeList
 {
 public:
@@ -22,6 +25,7 @@ public:
         std::string fstab = "/etc/fstab";
         std::string labelFolder = "/dev/disk/by-label";
         std::string homeFolder; // empty: $HOME, else the password database's entry
+        std::string blockDeviceFolder = "/sys/dev/block"; // MAJ:MIN folders, each with its "ro"
     };
 
     explicit VolumeList(Sources sources);
@@ -38,6 +42,8 @@ public:
     // The volume that holds an absolute, normalised path: the listed mount point that is the
     // longest prefix of it. "/" holds everything else.
     int32_t indexOfVolumeHolding(const std::string& posixPath);
+    // That volume's number and entry, read together.
+    std::pair<int32_t, VolumeEntry> volumeHolding(const std::string& posixPath);
     // The first volume of that name (letter case ignored), or -1.
     int32_t indexOfVolumeNamed(const std::string& name);
 
@@ -45,7 +51,8 @@ public:
     void invalidate();
 
 private:
-    void refreshIfChanged(); // m_mutex held
+    void refreshIfChanged();                                  // m_mutex held
+    int32_t indexHolding(const std::string& posixPath) const; // m_mutex held
     bool tableChanged();
     void reload();
 

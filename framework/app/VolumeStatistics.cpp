@@ -32,10 +32,13 @@ uint64_t saturatingProduct(uint64_t a, uint64_t b)
     return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
 }
 
+thread_local VolumeStatistics::Round* t_round = nullptr;
+
 } // namespace
 
 struct VolumeStatistics::State {
     mutable std::mutex mutex;
+    StatFunction stat;
     std::condition_variable answered;
     std::map<std::string, std::shared_ptr<Request>> running;
     // Questions wait here for a worker; every question has a worker of its own, idle or new,
@@ -89,9 +92,24 @@ bool VolumeStatistics::submit(const std::shared_ptr<State>& state, std::function
     return true;
 }
 
-VolumeStatistics::VolumeStatistics(StatFunction stat, std::chrono::milliseconds answerWithin)
-    : m_state(std::make_shared<State>()), m_stat(std::move(stat)), m_answerWithin(answerWithin)
+VolumeStatistics::Round::Round()
 {
+    if (t_round)
+        m_joined = true;
+    else
+        t_round = this;
+}
+
+VolumeStatistics::Round::~Round()
+{
+    if (!m_joined)
+        t_round = nullptr;
+}
+
+VolumeStatistics::VolumeStatistics(StatFunction stat, std::chrono::milliseconds answerWithin)
+    : m_state(std::make_shared<State>()), m_answerWithin(answerWithin)
+{
+    setStatFunction(std::move(stat));
 }
 
 VolumeStatistics::~VolumeStatistics() = default;
@@ -102,30 +120,65 @@ VolumeStatistics& VolumeStatistics::shared()
     return statistics;
 }
 
+void VolumeStatistics::setStatFunction(StatFunction stat)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->stat = stat ? std::move(stat) : StatFunction(&statPath);
+}
+
 std::optional<VolumeStats> VolumeStatistics::statPath(const std::string& path)
 {
-    struct statvfs vfs {
-    };
     struct statfs fs {
     };
-    if (::statvfs(path.c_str(), &vfs) != 0)
+    if (::statfs(path.c_str(), &fs) != 0)
         return std::nullopt;
+    // An old kernel leaves the fragment size 0: the block size stands for it.
+    const uint64_t fragment = fs.f_frsize != 0 ? uint64_t(fs.f_frsize) : uint64_t(fs.f_bsize);
     VolumeStats stats;
-    stats.blockSize = vfs.f_frsize;
-    stats.totalBlocks = vfs.f_blocks;
-    stats.freeBlocks = vfs.f_bavail;
-    stats.freeBytes = saturatingProduct(vfs.f_bavail, vfs.f_frsize);
-    stats.totalBytes = saturatingProduct(vfs.f_blocks, vfs.f_frsize);
-    stats.files = vfs.f_files;
-    stats.freeFiles = vfs.f_ffree;
-    stats.fileSystemId = vfs.f_fsid;
-    stats.readOnly = (vfs.f_flag & ST_RDONLY) != 0;
-    if (::statfs(path.c_str(), &fs) == 0)
-        stats.fileSystemType = static_cast<int64_t>(fs.f_type);
+    stats.blockSize = fragment;
+    stats.totalBlocks = fs.f_blocks;
+    stats.freeBlocks = fs.f_bavail;
+    stats.freeBytes = saturatingProduct(fs.f_bavail, fragment);
+    stats.totalBytes = saturatingProduct(fs.f_blocks, fragment);
+    stats.files = fs.f_files;
+    stats.freeFiles = fs.f_ffree;
+    stats.fileSystemId =
+        uint64_t(uint32_t(fs.f_fsid.__val[0])) | (uint64_t(uint32_t(fs.f_fsid.__val[1])) << 32);
+    stats.fileSystemType = static_cast<int64_t>(fs.f_type);
+    stats.readOnly = (fs.f_flags & ST_RDONLY) != 0;
     return stats;
 }
 
-std::optional<VolumeStats> VolumeStatistics::query(const std::string& path)
+std::optional<VolumeStats> VolumeStatistics::query(const std::string& path, Road road)
+{
+    Round* round = t_round;
+    const Round::Key key{m_state.get(), path};
+    if (round) {
+        if (auto it = round->m_answers.find(key); it != round->m_answers.end())
+            return it->second;
+    }
+    std::optional<VolumeStats> answer =
+        road == Road::CallingThread ? askHere(path) : askWorker(path);
+    if (round)
+        round->m_answers.emplace(key, answer);
+    return answer;
+}
+
+std::optional<VolumeStats> VolumeStatistics::askHere(const std::string& path)
+{
+    StatFunction stat;
+    {
+        std::lock_guard lock(m_state->mutex);
+        stat = m_state->stat;
+    }
+    try {
+        return stat(path);
+    } catch (...) {
+        return std::nullopt; // the volume simply gives no information
+    }
+}
+
+std::optional<VolumeStats> VolumeStatistics::askWorker(const std::string& path)
 {
     std::unique_lock lock(m_state->mutex);
     std::shared_ptr<Request> request;
@@ -135,7 +188,7 @@ std::optional<VolumeStats> VolumeStatistics::query(const std::string& path)
         request = it->second; // another caller's question, still within its time
     } else {
         request = std::make_shared<Request>();
-        const bool asked = submit(m_state, [state = m_state, stat = m_stat, path, request] {
+        const bool asked = submit(m_state, [state = m_state, stat = m_state->stat, path, request] {
             std::optional<VolumeStats> answer;
             try {
                 answer = stat(path);

@@ -208,7 +208,7 @@ typedef RuntimeString* (*FolderItemPosixPathProc)(FrameworkObject folderItem);
 #define kServiceFolderItemFromPosixPath "FolderItemFromPosixPath"
 typedef FrameworkObject (*FolderItemFromPosixPathProc)(const char* posixPath);
 
-/* What the system tells of the volume that holds a folder item (statvfs, statfs, mount table). */
+/* What the system tells of the volume that holds a folder item (statfs, mount table). */
 typedef struct VolumeFacts {
     uint64_t freeBytes;      /* f_bavail * f_frsize: what an ordinary user may still write */
     uint64_t totalBytes;     /* f_blocks * f_frsize */

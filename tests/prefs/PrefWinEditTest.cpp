@@ -401,4 +401,43 @@ TEST_F(PrefWinEditTest, UptimeBoxSwitchesTheUptimeItem)
     EXPECT_EQ(app().UptimeCount->Mode(), fw::Timer::kModeOff);
 }
 
+// A startup limit that is still unknown (the startup volume has given no reading since the
+// start) opens as an empty field; "Done" stores it as no value, never as 0, which would turn the
+// warning off for good. A reading during Done's tick, or a number typed, makes it known.
+TEST_F(PrefWinEditTest, DoneNeverStoresAnUnknownStartupLimitAsANumber)
+{
+    const struct {
+        const char* name;
+        const char* typed;      // nullptr: the field is left as it opened
+        bool answersDuringDone; // the startup volume gives its reading again before Done's tick
+        const char* stored;     // "UG" in the file, nullptr for no value
+    } cases[] = {
+        {"left empty, still no reading", nullptr, false, nullptr},
+        {"left empty, the reading comes", nullptr, true, "<string>200"}, // 1000 GB / 5
+        {"a number typed", "7.5", false, "<string>7.5"},
+        {"0 typed", "0", false, "<string>0"},
+    };
+    const FakeVolumeSource answering = volumes(); // as SetUp made them: 500 GB free of 1000 GB
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        volumes().silenceStartupVolume();
+        app().takeDefaultStartupLimit();
+        ASSERT_FALSE(app().startupLimitKnown());
+        app().VarningUtford = false;
+        fw::Ref<PrefWindow> w = open();
+        EXPECT_EQ(text(*w, "MinVal"), "");
+        if (c.typed)
+            setText(*w, "MinVal", c.typed);
+        if (c.answersDuringDone)
+            volumes() = answering;
+        pressDone(*w);
+        const std::map<std::string, std::string> stored = storedPreferences();
+        const auto ug = stored.find("UG");
+        EXPECT_EQ(ug == stored.end() ? "no value" : ug->second, c.stored ? c.stored : "no value");
+        EXPECT_EQ(app().startupLimitKnown(), c.stored != nullptr);
+        EXPECT_EQ(varningShown, 0);
+        volumes() = answering;
+    }
+}
+
 } // namespace

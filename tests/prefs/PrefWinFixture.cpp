@@ -55,7 +55,7 @@ void resetVolumes(FakeVolumeSource& volumes)
     volumes.startupFree = 500e9;
     volumes.startupFreeKB = 500000000;
     volumes.startupSizeKB = 1000000000;
-    volumes.volumes = {brenvik::VolumeReading{"File System", volumes.startupFree, true}};
+    volumes.volumes = {brenvik::VolumeReading{"File System", 500e9, true}};
 }
 
 void startProgram()
@@ -102,7 +102,7 @@ void PrefWinFixture::TearDownTestSuite()
 void PrefWinFixture::SetUp()
 {
     AppObject& a = app();
-    a.UndreGrans = 20;
+    a.setStartupLimit(20);
     a.LoginItemSet = "No";
     a.Fontsized = 13;
     a.SavedCol = fw::RGB(255, 0, 128);

@@ -1,4 +1,5 @@
 #include "VendorPlugins.h"
+#include "VolumeStatistics.h"
 
 #include <gtest/gtest.h>
 
@@ -58,16 +59,38 @@ TEST_F(Volumes, TheStartupVolumeAgreesWithStatvfs)
     EXPECT_EQ(VendorPlugins::take(b().call<RuntimeString*(FrameworkObject)>(E::Unixpath, etc.get())), "/etc");
 }
 
-TEST_F(Volumes, NoItemOrNoVolumeGivesNothing)
+// A size is never negative: -1 says "no reading", which no caller may take for an empty disk.
+TEST_F(Volumes, NoItemOrNoReadingGivesMinusOneAndNil)
 {
-    fw::OwnedHandle missing = VendorPlugins::folderItem("/nonexistent/brenvik/volume");
-    for (FrameworkObject f : {FrameworkObject(nullptr), missing.get()}) {
-        EXPECT_EQ(freeSize(f), 0.0);
-        EXPECT_EQ(freeKB(f), 0);
-        EXPECT_EQ(sizeKB(f), 0);
+    fw::OwnedHandle etc = VendorPlugins::folderItem("/etc");
+    const auto expectNoReading = [&](FrameworkObject f) {
+        EXPECT_EQ(freeSize(f), -1.0);
+        EXPECT_EQ(freeKB(f), -1);
+        EXPECT_EQ(sizeKB(f), -1);
         EXPECT_FALSE(information(f));
+    };
+    {
+        SCOPED_TRACE("no item");
+        expectNoReading(nullptr);
     }
+    {
+        SCOPED_TRACE("the volume's statfs fails");
+        fw::VolumeStatistics::shared().setStatFunction(
+            [](const std::string&) { return std::optional<fw::VolumeStats>(); });
+        expectNoReading(etc.get());
+        fw::VolumeStatistics::shared().setStatFunction({});
+    }
+    EXPECT_GT(sizeKB(etc.get()), 0);
     EXPECT_EQ(VendorPlugins::take(b().call<RuntimeString*(FrameworkObject)>(E::Unixpath, nullptr)), "<null>");
+}
+
+// An item's facts are its volume's: the item itself need not exist.
+TEST_F(Volumes, AnItemThatDoesNotExistGivesItsVolumesFacts)
+{
+    fw::OwnedHandle etc = VendorPlugins::folderItem("/etc");
+    fw::OwnedHandle missing = VendorPlugins::folderItem("/nonexistent/brenvik/volume");
+    EXPECT_EQ(sizeKB(missing.get()), sizeKB(etc.get()));
+    EXPECT_TRUE(field<bool>(information(missing.get()), "DefaultVolume"));
 }
 
 // Sizes no test machine has, through the framework's volume facts.

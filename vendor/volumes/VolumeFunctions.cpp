@@ -20,27 +20,31 @@ std::optional<VolumeFacts> factsOf(FrameworkObject folderItem)
     return out;
 }
 
+// A size is never negative: -1 says "no reading", so that a caller never takes it for 0.
+constexpr double kNoReading = -1.0;
+constexpr int64_t kNoReadingKB = -1;
+
 double freeSize(FrameworkObject f) noexcept
 {
-    return guarded<double>("VolumeFreeSizeKWB", 0.0, [&] {
+    return guarded<double>("VolumeFreeSizeKWB", kNoReading, [&] {
         const auto facts = factsOf(f);
-        return facts ? static_cast<double>(facts->freeBytes) : 0.0;
+        return facts ? static_cast<double>(facts->freeBytes) : kNoReading;
     });
 }
 
 int64_t freeSizeKB(FrameworkObject f) noexcept
 {
-    return guarded<int64_t>("VolumeFreeSizeKBKWB", 0, [&] {
+    return guarded<int64_t>("VolumeFreeSizeKBKWB", kNoReadingKB, [&] {
         const auto facts = factsOf(f);
-        return facts ? VolumeInformation::kilobytes(facts->freeBytes) : 0;
+        return facts ? VolumeInformation::kilobytes(facts->freeBytes) : kNoReadingKB;
     });
 }
 
 int64_t sizeKB(FrameworkObject f) noexcept
 {
-    return guarded<int64_t>("VolumeSizeKBKWB", 0, [&] {
+    return guarded<int64_t>("VolumeSizeKBKWB", kNoReadingKB, [&] {
         const auto facts = factsOf(f);
-        return facts ? VolumeInformation::kilobytes(facts->totalBytes) : 0;
+        return facts ? VolumeInformation::kilobytes(facts->totalBytes) : kNoReadingKB;
     });
 }
 

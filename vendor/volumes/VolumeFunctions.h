@@ -5,8 +5,9 @@
 namespace vendor
 {
 
-// The global volume members. A folder item whose volume gives no information (nil, no such
-// path, a volume that has not answered in time) gives 0, nil or null.
+// The global volume members. A folder item whose volume gives no reading (nil, a volume whose
+// statfs failed or has not answered in time) gives -1 from the three sizes and nil from
+// VolumeInformationKWB: never a size of 0, which the program would take for a full disk.
 //   VolumeFreeSizeKWB(f as FolderItem) as Double        free bytes
 //   VolumeFreeSizeKBKWB(f as FolderItem) as Int64       free kilobytes (1024 bytes)
 //   VolumeSizeKBKWB(f as FolderItem) as Int64           total kilobytes

@@ -13,10 +13,17 @@ std::optional<brenvik::VolumeReading> FakeVolumeSource::volume(int32_t index)
     return volumes[static_cast<std::size_t>(index)];
 }
 
-double FakeVolumeSource::startupFreeBytes()
+std::optional<double> FakeVolumeSource::startupFreeBytes()
 {
     ++startupReads;
     return startupFree;
+}
+
+void FakeVolumeSource::silenceStartupVolume()
+{
+    startupFree.reset();
+    startupFreeKB.reset();
+    startupSizeKB.reset();
 }
 
 WindowRecorder::WindowRecorder() : m_previous(brenvik::ProgramWindows::openers())

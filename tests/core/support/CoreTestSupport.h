@@ -10,20 +10,23 @@
 #include <vector>
 
 // Volumes a test sets: the tick, the menu and the default limit read these instead of the
-// machine's. An entry holding nothing stands for a volume that cannot be read.
+// machine's. An entry or a startup figure holding nothing stands for a volume that gives no
+// reading.
 class FakeVolumeSource : public brenvik::VolumeSource {
 public:
     std::vector<std::optional<brenvik::VolumeReading>> volumes;
-    double startupFree = 0;
-    int64_t startupFreeKB = 0;
-    int64_t startupSizeKB = 0;
+    std::optional<double> startupFree = 0;
+    std::optional<int64_t> startupFreeKB = 0;
+    std::optional<int64_t> startupSizeKB = 0;
     int startupReads = 0;
 
     int32_t count() override { return static_cast<int32_t>(volumes.size()); }
     std::optional<brenvik::VolumeReading> volume(int32_t index) override;
-    double startupFreeBytes() override;
-    int64_t startupFreeKilobytes() override { return startupFreeKB; }
-    int64_t startupSizeKilobytes() override { return startupSizeKB; }
+    std::optional<double> startupFreeBytes() override;
+    std::optional<int64_t> startupFreeKilobytes() override { return startupFreeKB; }
+    std::optional<int64_t> startupSizeKilobytes() override { return startupSizeKB; }
+    // The startup volume stops giving readings (free space, free kilobytes and size).
+    void silenceStartupVolume();
 };
 
 // Installs openers that record every window the core opens, as "Varning", "Varning2:<name of

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -143,4 +145,100 @@ TEST(VolumeStatistics, RealVolumeFreeSpaceIsAvailableBlocksTimesFragmentSize)
     EXPECT_EQ(stats->totalBytes, stats->totalBlocks * stats->blockSize);
     EXPECT_LE(stats->freeBytes, stats->totalBytes);
     EXPECT_NE(stats->fileSystemType, 0);
+}
+
+// One statfs gives everything statvfs gives: the same sizes, identifier and read-only flag.
+TEST(VolumeStatistics, OneStatfsAgreesWithStatvfs)
+{
+    for (const char* path : {"/", "/proc", "/dev"}) {
+        SCOPED_TRACE(path);
+        struct statvfs vfs {
+        };
+        ASSERT_EQ(::statvfs(path, &vfs), 0);
+        const std::optional<fw::VolumeStats> stats = fw::VolumeStatistics::statPath(path);
+        ASSERT_TRUE(stats.has_value());
+        EXPECT_EQ(stats->blockSize, vfs.f_frsize);
+        EXPECT_EQ(stats->totalBlocks, vfs.f_blocks);
+        EXPECT_EQ(stats->fileSystemId, vfs.f_fsid);
+        EXPECT_EQ(stats->readOnly, (vfs.f_flag & ST_RDONLY) != 0);
+        EXPECT_EQ(stats->files, vfs.f_files);
+    }
+}
+
+// A file system that answers from memory is asked on the caller's thread: no worker is woken
+// and nothing is waited for. The others go to a worker.
+TEST(VolumeStatistics, EachRoadAsksOnItsThread)
+{
+    std::mutex mutex;
+    std::vector<std::thread::id> askedOn;
+    fw::VolumeStatistics statistics(
+        [&](const std::string&) -> std::optional<fw::VolumeStats> {
+            std::lock_guard lock(mutex);
+            askedOn.push_back(std::this_thread::get_id());
+            return fw::VolumeStats{};
+        },
+        std::chrono::seconds(10));
+    using Road = fw::VolumeStatistics::Road;
+    const struct {
+        Road road;
+        bool onCaller;
+    } cases[] = {{Road::CallingThread, true}, {Road::Worker, false}, {Road::CallingThread, true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(statistics.query("/", c.road).has_value());
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(askedOn.back() == std::this_thread::get_id(), c.onCaller);
+    }
+}
+
+TEST(VolumeStatistics, ARoundAsksEachPathOnceOnItsThread)
+{
+    std::mutex mutex;
+    std::map<std::string, int> asked;
+    std::atomic<bool> failing = false;
+    fw::VolumeStatistics statistics(
+        [&](const std::string& path) -> std::optional<fw::VolumeStats> {
+            std::lock_guard lock(mutex);
+            ++asked[path];
+            if (failing)
+                return std::nullopt;
+            fw::VolumeStats stats;
+            stats.freeBytes = 1000u * asked[path];
+            return stats;
+        },
+        std::chrono::seconds(10));
+    using Road = fw::VolumeStatistics::Road;
+    {
+        const fw::VolumeStatistics::Round round;
+        EXPECT_EQ(statistics.query("/", Road::CallingThread)->freeBytes, 1000u);
+        EXPECT_EQ(statistics.query("/", Road::CallingThread)->freeBytes, 1000u);
+        EXPECT_EQ(statistics.query("/media/a", Road::Worker)->freeBytes, 1000u);
+        {
+            const fw::VolumeStatistics::Round joined; // a tick run inside another round
+            EXPECT_EQ(statistics.query("/media/a", Road::Worker)->freeBytes, 1000u);
+        }
+        EXPECT_EQ(statistics.query("/media/a", Road::Worker)->freeBytes, 1000u);
+        // Another thread is in no round: it asks the system.
+        std::thread([&] {
+            EXPECT_EQ(statistics.query("/", Road::CallingThread)->freeBytes, 2000u);
+        }).join();
+        failing = true;
+        EXPECT_FALSE(statistics.query("/media/b", Road::CallingThread).has_value());
+        failing = false;
+        EXPECT_FALSE(statistics.query("/media/b", Road::CallingThread).has_value())
+            << "a volume without a reading is not asked again within the round";
+    }
+    EXPECT_EQ(asked, (std::map<std::string, int>{{"/", 2}, {"/media/a", 1}, {"/media/b", 1}}));
+    EXPECT_EQ(statistics.query("/", Road::CallingThread)->freeBytes, 3000u)
+        << "after the round: asked again";
+}
+
+TEST(VolumeStatistics, AReplacedStatFunctionAnswersUntilItIsGivenBack)
+{
+    fw::VolumeStatistics statistics;
+    using Road = fw::VolumeStatistics::Road;
+    statistics.setStatFunction([](const std::string&) { return std::optional<fw::VolumeStats>(); });
+    EXPECT_FALSE(statistics.query("/", Road::CallingThread).has_value());
+    EXPECT_FALSE(statistics.query("/", Road::Worker).has_value());
+    statistics.setStatFunction({});
+    EXPECT_TRUE(statistics.query("/", Road::CallingThread).has_value());
 }
