@@ -200,8 +200,10 @@ const std::string kNul(1, '\0');
 
 void expectStartupLimitDefault(const class brenvik::App& app)
 {
-    EXPECT_EQ(app.UndreGrans, brenvik::PreferenceKeys::defaultStartupLimit(app.volumeSource().startupSizeKilobytes(),
-                                                                          app.bytesvalue));
+    const std::optional<int64_t> sizeKilobytes = app.volumeSource().startupSizeKilobytes();
+    ASSERT_TRUE(sizeKilobytes.has_value());
+    EXPECT_TRUE(app.startupLimitKnown());
+    EXPECT_EQ(app.UndreGrans, brenvik::PreferenceKeys::defaultStartupLimit(*sizeKilobytes, app.bytesvalue));
 }
 
 const OddFile kOddRows[] = {
