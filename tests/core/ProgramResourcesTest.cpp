@@ -2,6 +2,7 @@
 #include "ResourceFileWriter.h"
 #include "Resources.h"
 #include "Exceptions.h"
+#include "TemporaryFolder.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -11,7 +12,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -28,10 +28,17 @@ std::vector<uint8_t> pngBytes(int side)
     return {bytes.begin(), bytes.end()};
 }
 
+// The folder of this process's resource files; it goes when the process ends.
+const TemporaryFolder& scratch()
+{
+    static const TemporaryFolder folder("brenvik-core-resources");
+    return folder;
+}
+
 // A resource file holding pictures of the given numbers.
 std::string resourceFile(const char* name, std::initializer_list<int32_t> pictures)
 {
-    const fs::path path = fs::temp_directory_path() / ("brenvik-core-" + std::to_string(getpid()) + "-" + name);
+    const fs::path path = scratch().path() / name;
     fw::ResourceFileWriter writer;
     for (int32_t number : pictures)
         EXPECT_EQ(writer.add(fw::kResourcePicture, number, pngBytes(14)), fw::ResourceError::None);
@@ -89,7 +96,7 @@ TEST_F(ProgramResourcesTest, ReleasingTheCachesReadsTheFileAgainNextTime)
 
 TEST_F(ProgramResourcesTest, WithoutAResourceFileTheFrameworksExceptionIsRaised)
 {
-    fw::setResourceFilePath((fs::temp_directory_path() / "brenvik-core-no-such-file").string());
+    fw::setResourceFilePath((scratch().path() / "no-such-file").string());
     EXPECT_THROW(brenvik::upp1(), fw::NilObjectException);
 }
 

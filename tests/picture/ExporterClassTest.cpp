@@ -1,6 +1,7 @@
 // QTGraphicsExporterKWB through the bindings: the common rule, opening, inputs, exports,
 // settings, metadata and progress events.
 #include "PictureTestKit.h"
+#include "TemporaryFolder.h"
 
 #include "ByteReader.h"
 #include "FormatTable.h"
@@ -16,7 +17,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <unistd.h>
 
 using namespace picturekit;
 using qtime::PixelImage;
@@ -153,7 +153,8 @@ TEST_F(ExporterClass, ExportsToItsOutputFile)
 {
     open("BMPf");
     setInput(pictureOf(qttest::gradientImage(9, 7, false)));
-    const auto path = std::filesystem::temp_directory_path() / ("exporter-" + std::to_string(getpid()) + ".bmp");
+    const TemporaryFolder folder("exporter");
+    const auto path = folder.path() / "out.bmp";
     fw::Ref<fw::FolderItem> file = fw::FolderItem::fromPosixPath(path.string());
     ASSERT_FALSE(fw::setProperty(self(), "OutputFile", fw::OwnedHandle::retain(file->handle())));
     EXPECT_EQ(lasterror(self()), 0);
@@ -163,7 +164,6 @@ TEST_F(ExporterClass, ExportsToItsOutputFile)
     auto* item = dynamic_cast<fw::FolderItem*>(fw::Object::fromHandle(std::get<fw::OwnedHandle>(*output).get()));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->posixPath(), path.string());
-    std::filesystem::remove(path);
 }
 
 TEST_F(ExporterClass, SettingsMetadataAndProfileTravelAsStrings)

@@ -1,6 +1,7 @@
 // QTGraphicsImporterKWB through the bindings: the common rule, opening, rectangles, graphics
 // mode, matrices, descriptions, drawing, what is made of a drawing, and progress events.
 #include "PictureTestKit.h"
+#include "TemporaryFolder.h"
 
 #include "ByteReader.h"
 #include "FormatTable.h"
@@ -21,7 +22,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <unistd.h>
 
 using namespace picturekit;
 using qtime::PixelImage;
@@ -182,7 +182,8 @@ TEST_F(ImporterClass, OpeningAndFailing)
 // OpenURL hands QuickTime the URL and one zero byte.
 TEST_F(ImporterClass, UrlReferenceEndsInAZero)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("importer-" + std::to_string(getpid()) + ".png");
+    const TemporaryFolder folder("importer");
+    const auto path = folder.path() / "url.png";
     const std::string png = fileBytes(kQTFileTypePNG, qttest::gradientImage(6, 5, false));
     qttest::writeFile(path.string(), std::vector<uint8_t>(png.begin(), png.end()));
     const std::string url = "file://" + path.string();
@@ -197,7 +198,6 @@ TEST_F(ImporterClass, UrlReferenceEndsInAZero)
     EXPECT_EQ((*reference)[url.size()], 0);
     DisposeHandle(reference);
     EXPECT_EQ(integer(self(), "NaturalBoundsWidth"), 6);
-    std::filesystem::remove(path);
 }
 
 // What ForeColor(0xFFFFFF) and PaintRect leave in a pixel of this QuickDraw.
@@ -395,10 +395,9 @@ TEST_F(ImporterClass, SavedFilesAndTheFileProperty)
 {
     const PixelImage image = qttest::gradientImage(9, 7, false);
     openImage(image);
-    const auto folder = std::filesystem::temp_directory_path() / ("importer-files-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    fw::Ref<fw::FolderItem> pict = fw::FolderItem::fromPosixPath((folder / "saved.pict").string());
-    fw::Ref<fw::FolderItem> qtif = fw::FolderItem::fromPosixPath((folder / "saved.qtif").string());
+    const TemporaryFolder folder("importer-files");
+    fw::Ref<fw::FolderItem> pict = fw::FolderItem::fromPosixPath(folder.file("saved.pict"));
+    fw::Ref<fw::FolderItem> qtif = fw::FolderItem::fromPosixPath(folder.file("saved.qtif"));
     host.call<void(FrameworkObject, FrameworkObject)>(key("SaveAsPicture(f as folderitem)"), self(), pict->handle());
     EXPECT_EQ(lasterror(self()), 0);
     host.call<void(FrameworkObject, FrameworkObject)>(key("SaveAsImage(f as folderitem)"), self(), qtif->handle());
@@ -415,7 +414,6 @@ TEST_F(ImporterClass, SavedFilesAndTheFileProperty)
         host.call<void(FrameworkObject, int32_t)>(key("ImageIndex as integer.Set"), self(), 2);
         EXPECT_EQ(lasterror(self()), paramErr);
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ImporterClass, MetaDataAsObjectAndString)

@@ -16,20 +16,6 @@ using qtime::PixelImage;
 
 namespace {
 
-using ToString = RuntimeString*(FrameworkObject, RuntimeString*, int32_t, int32_t);
-using ToFileString = RuntimeString*(FrameworkObject, RuntimeString*, int32_t);
-using FromString = FrameworkObject(RuntimeString*, RuntimeString*, RuntimeString*);
-using FromStringByType = FrameworkObject(RuntimeString*, RuntimeString*);
-using FromMemoryBlock = FrameworkObject(FrameworkObject, RuntimeString*, RuntimeString*);
-
-constexpr const char* kToString =
-    "PictureToStringKWB(p as picture,codec as string,quality as integer,depth as integer) as string";
-constexpr const char* kToFileString =
-    "PictureToFileStringKWB(p as picture, compressor as string, quality as integer) as string";
-constexpr const char* kFromString = "StringtoPictureKWB(data as String, FileName as String, MimeType as String) as Picture";
-constexpr const char* kFromStringByType = "StringtoPictureByOSTypeKWB(data as String, OSType as String) as Picture";
-constexpr const char* kFromMemoryBlock = "MemoryBlock.GetPictureKWB(Name as string, MimeType as string) as Picture";
-
 class PictureFunctions : public ::testing::Test {
 protected:
     PictureHost& host = PictureHost::instance();

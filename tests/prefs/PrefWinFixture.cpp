@@ -11,6 +11,7 @@
 #include "RectControl.h"
 #include "Resources.h"
 #include "StaticText.h"
+#include "TemporaryFolder.h"
 #include "TestSession.h"
 #include "Window.h"
 #include "plugins/CocoaStatusItemKWB.h"
@@ -78,9 +79,8 @@ void PrefWinFixture::SetUpTestSuite()
     Shared& s = shared();
     if (s.app)
         return;
-    char pattern[] = "/tmp/brenvik-prefs-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    s.configHome = pattern;
+    static const TemporaryFolder configFolder("brenvik-prefs-test"); // goes when the process ends
+    s.configHome = configFolder.path();
     ::setenv("XDG_CONFIG_HOME", s.configHome.c_str(), 1);
     chooseScreen(s.configHome);
     ToolkitFixture::SetUpTestSuite();

@@ -1,6 +1,8 @@
 #include <Carbon/Files.h>
 #include <CoreFoundation/CFURL.h>
 
+#include "TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -196,22 +198,19 @@ TEST(CFURLAppending, AddsOneEncodedComponentBeforeQueryAndFragment)
 
 TEST(CFURLFromFSRef, FoldersEndWithASlash)
 {
-    char folder[] = "/tmp/cfurl-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const TemporaryFolder temporary("cfurl");
+    const std::string folder = std::filesystem::canonical(temporary.path()).string();
     const std::string file = std::string(folder) + "/f";
     FILE* f = std::fopen(file.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
 
     FSRef ref;
-    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(folder), &ref, nullptr), noErr);
-    EXPECT_EQ(urlText(CFURLCreateFromFSRef(nullptr, &ref)), "file://" + std::string(folder) + "/");
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(folder.c_str()), &ref, nullptr), noErr);
+    EXPECT_EQ(urlText(CFURLCreateFromFSRef(nullptr, &ref)), "file://" + folder + "/");
     ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(file.c_str()), &ref, nullptr), noErr);
     EXPECT_EQ(urlText(CFURLCreateFromFSRef(nullptr, &ref)), "file://" + file);
     EXPECT_EQ(CFURLCreateFromFSRef(nullptr, nullptr), nullptr);
-
-    std::remove(file.c_str());
-    rmdir(folder);
 }
 
 } // namespace

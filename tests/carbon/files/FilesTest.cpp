@@ -1,5 +1,7 @@
 #include <Carbon/Files.h>
 
+#include "TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -21,10 +23,8 @@ class FileRefs : public testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/files-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
         char resolved[PATH_MAX];
-        ASSERT_NE(realpath(folder, resolved), nullptr);
+        ASSERT_NE(realpath(m_temporary.path().c_str(), resolved), nullptr);
         m_folder = resolved;
         m_file = m_folder + "/item.txt";
         FILE* f = std::fopen(m_file.c_str(), "w");
@@ -32,12 +32,7 @@ protected:
         std::fclose(f);
     }
 
-    void TearDown() override
-    {
-        std::remove(m_file.c_str());
-        rmdir(m_folder.c_str());
-    }
-
+    const TemporaryFolder m_temporary{"files"};
     std::string m_folder;
     std::string m_file;
 };

@@ -1,6 +1,7 @@
 #include <Carbon/Folders.h>
 
 #include "Files/FrameworksFolder.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,23 +45,22 @@ TEST(FSFindFolder, Errors)
 
 TEST(FrameworksFolder, IsMadeOnlyWhenAskedTo)
 {
-    char root[] = "/tmp/root-XXXXXX";
-    ASSERT_NE(mkdtemp(root), nullptr);
+    const TemporaryFolder folder("root");
+    const std::string root = folder.path().string();
     FSRef ref;
     EXPECT_EQ(FrameworksFolder::find(root, false, &ref), fnfErr);
-    EXPECT_FALSE(std::filesystem::exists(std::string(root) + "/System"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/System"));
     ASSERT_EQ(FrameworksFolder::find(root, true, &ref), noErr);
     EXPECT_EQ(std::string(ref.path), realPath(root) + "/System/Library/Frameworks");
     EXPECT_TRUE(std::filesystem::is_directory(ref.path));
     EXPECT_EQ(FrameworksFolder::find(root, false, &ref), noErr);
 
-    const std::string blocked = std::string(root) + "/blocked";
+    const std::string blocked = root + "/blocked";
     std::filesystem::create_directories(blocked);
     std::FILE* f = std::fopen((blocked + "/System").c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     EXPECT_EQ(FrameworksFolder::find(blocked, true, &ref), ioErr) << "a file stands in the way";
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

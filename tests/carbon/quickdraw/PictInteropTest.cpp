@@ -1,6 +1,7 @@
 // Pictures against an independent reader and writer: ImageMagick's (Debian's imagemagick).
 // Files carry the 512-byte header of PICT files; pixels cross as raw RGB.
 #include "QuickDrawTestKit.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +27,9 @@ protected:
     {
         if (access(kConvert, X_OK) != 0)
             GTEST_SKIP() << "ImageMagick's convert is not installed";
-        char pattern[] = "/tmp/pict-interop-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        if (!m_dir.empty())
-            std::filesystem::remove_all(m_dir);
     }
 
-    std::string path(const char* name) const { return (m_dir / name).string(); }
+    std::string path(const char* name) const { return m_dir.file(name); }
 
     static bool convert(const std::string& arguments)
     {
@@ -61,7 +54,7 @@ protected:
                rgb[3 * index + 2];
     }
 
-    std::filesystem::path m_dir;
+    const TemporaryFolder m_dir{"pict-interop"};
 };
 
 uint32_t fewColours(int x, int y)

@@ -2,6 +2,8 @@
 #include "CoreTestSupport.h"
 #include "MsgBoxRecorder.h"
 #include "ProgramHost.h"
+#include "ProgramWindows.h"
+#include "WatchedVolumeSource.h"
 #include "plugins/FactsFunctions.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -41,12 +46,7 @@ protected:
         return app;
     }
 
-    void writeStore(const std::string& entries)
-    {
-        std::ofstream(ProgramHost::instance().preferenceFile())
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-            << entries << "</dict>\n</plist>\n";
-    }
+    void writeStore(const std::string& entries) { ProgramHost::instance().writePreferenceFile(entries); }
 
     static std::string fileText(const fs::path& path)
     {
@@ -127,6 +127,30 @@ TEST_F(Preferences, ValuesOfAnotherTypeCountAsMissing)
     EXPECT_EQ(app->LoginItemSet.toUtf8(), "maybe");
     EXPECT_EQ(app->smtpport, 587);
     EXPECT_EQ(app->SavedCol, (fw::Color{1, 2, 3}));
+}
+
+// ReadPrefs applies the keys in a fixed order: "SMTPport" before the "UG" default is computed,
+// "FirstTime" (the first-run window) after "ShowUptime" and before "Sounds".
+TEST_F(Preferences, TheKeysAreAppliedInTheirOrder)
+{
+    writeStore("<key>SMTPport</key><string>587</string>\n"
+               "<key>ShowUptime</key><string>Yes</string>\n"
+               "<key>Sounds</key><string>No</string>\n");
+    fw::Ref<class brenvik::App> app = newApp();
+    auto volumes = std::make_unique<WatchedVolumeSource>();
+    volumes->startupSizeKB = 500000000;
+    std::optional<int32_t> portAtTheDefault;
+    volumes->onSize = [&] { portAtTheDefault = app->smtpport; };
+    app->setVolumeSource(std::move(volumes));
+    std::optional<std::pair<std::string, std::string>> uptimeAndSoundAtTheWindow;
+    brenvik::ProgramWindows::openers().showWelcomewin = [&] {
+        uptimeAndSoundAtTheWindow = {app->uptimeItemSet.toUtf8(), app->warningsound.toUtf8()};
+    };
+    app->ReadPrefs();
+    EXPECT_EQ(portAtTheDefault, 587);
+    EXPECT_EQ(app->UndreGrans, 100.0);
+    EXPECT_EQ(uptimeAndSoundAtTheWindow, std::make_pair(std::string("Yes"), std::string()));
+    EXPECT_EQ(app->warningsound.toUtf8(), "No");
 }
 
 TEST_F(Preferences, AnEmptyFirstRunMarkerOpensNoFirstRunWindow)

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <unistd.h>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -25,11 +25,8 @@ bool g_preferencesTouched = false;
 } // namespace
 
 ProgramHost::ProgramHost()
-    : m_configHome(fs::temp_directory_path() / ("brenvik-core-config-" + std::to_string(getpid())))
 {
-    fs::remove_all(m_configHome);
-    fs::create_directories(m_configHome);
-    setenv("XDG_CONFIG_HOME", m_configHome.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", configHome().c_str(), 1);
     EXPECT_TRUE(PrivateSessionBus::start());
     fw::GuiSession::ensure();
     static fw::MainQueuePump pump;
@@ -58,7 +55,13 @@ ProgramHost& ProgramHost::instance()
 fs::path ProgramHost::preferenceFile() const
 {
     const fw::String domain = brenvik::CFPreferencesKWB::create()->kCFPreferencesCurrentApplication();
-    return m_configHome / (domain.toUtf8() + ".plist");
+    return configHome() / (domain.toUtf8() + ".plist");
+}
+
+void ProgramHost::writePreferenceFile(const std::string& entries) const
+{
+    std::ofstream(preferenceFile()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                    << entries << "</dict>\n</plist>\n";
 }
 
 bool ProgramHost::hasPlugin(const std::string& fileName)

@@ -1,5 +1,6 @@
 #include "ResourceFile.h"
 #include "ResourceFileWriter.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +109,8 @@ TEST(ResourceFileWriter, RefusesDuplicatesAndUnknownKinds)
 
 TEST(ResourceFile, SavesAndLoadsThroughTheFileSystem)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("toolkit-res-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TemporaryFolder folder("toolkit-res");
+    const std::filesystem::path& dir = folder.path();
     const std::string path = (dir / "test.resources").string();
 
     fw::ResourceFileWriter writer;
@@ -123,7 +124,6 @@ TEST(ResourceFile, SavesAndLoadsThroughTheFileSystem)
     EXPECT_EQ(file.load((dir / "missing").string()), ResourceError::FileMissing);
     EXPECT_EQ(file.load(dir.string()), ResourceError::ReadFailed);
     EXPECT_TRUE(file.entries().empty());
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

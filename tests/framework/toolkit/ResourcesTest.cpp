@@ -5,6 +5,7 @@
 #include "SelectFolderDialog.h"
 #include "ShowURL.h"
 #include "Sound.h"
+#include "TemporaryFolder.h"
 #include "ToolkitFixture.h"
 
 #include "FolderItem.h"
@@ -47,8 +48,6 @@ class ResourcesTest : public ToolkitFixture {
 protected:
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() / ("toolkit-resources-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
         fw::ResourceFileWriter writer;
         ASSERT_EQ(writer.add(fw::kResourcePicture, 168, png(9, 11)), fw::ResourceError::None);
         ASSERT_EQ(writer.add(fw::kResourcePicture, 200, Bytes{0x89, 'P', 'N', 'G', 1, 2, 3}), fw::ResourceError::None);
@@ -62,11 +61,11 @@ protected:
     void TearDown() override
     {
         fw::setResourceFilePath("");
-        std::filesystem::remove_all(dir);
         ToolkitFixture::TearDown();
     }
 
-    std::filesystem::path dir;
+    const TemporaryFolder m_folder{"toolkit-resources"};
+    const std::filesystem::path& dir = m_folder.path();
 };
 
 TEST_F(ResourcesTest, PresentNumbersGiveTheirPictureAndSound)

@@ -6,6 +6,7 @@
 #include "QuickTimeServices.h"
 #include "Runtime.h"
 #include "RuntimeServices.h"
+#include "ServiceRegistry.h"
 #include "StringServices.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,14 @@
 #include <unistd.h>
 
 namespace {
+
+bool g_hostMade = false;
+bool g_movieToolbox = true;
+
+int32_t movieToolboxThatCannotStart()
+{
+    return 0;
+}
 
 // A folder holding only Vellumport and the test objects, so the host loads nothing else.
 std::filesystem::path pluginFolder()
@@ -107,6 +116,9 @@ PictureHost::PictureHost() : m_bindings(declarations())
     fw::Runtime::start();
     fw::installGraphics();
     fw::QuickTimeServices::install();
+    if (!g_movieToolbox)
+        fw::registerService(kServiceStartMovieToolbox, &movieToolboxThatCannotStart);
+    g_hostMade = true;
     const auto folder = pluginFolder();
     EXPECT_EQ(fw::Runtime::loadPlugins({folder}), 2);
     std::filesystem::remove_all(folder);
@@ -129,6 +141,13 @@ PictureHost& PictureHost::instance()
 {
     static PictureHost host;
     return host;
+}
+
+PictureHost& PictureHost::withoutMovieToolbox()
+{
+    EXPECT_FALSE(g_hostMade && g_movieToolbox) << "this process's host started QuickTime already";
+    g_movieToolbox = false;
+    return instance();
 }
 
 std::size_t PictureHost::entry(std::string_view key) const

@@ -19,6 +19,9 @@
 class PictureHost {
 public:
     static PictureHost& instance();
+    // The host of a process where QuickTime could not be started: StartMovieToolbox answers 0
+    // when Vellumport registers. The process's only host: call it before anything makes one.
+    static PictureHost& withoutMovieToolbox();
 
     const fw::BindingTable& bindings() const { return m_bindings; }
     // The entry of a declaration key; fails the test when the key is not in the table.

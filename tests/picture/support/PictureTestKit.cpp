@@ -1,4 +1,5 @@
 #include "PictureTestKit.h"
+#include "TemporaryFolder.h"
 
 #include "FormatTable.h"
 #include "OwnedHandle.h"
@@ -10,7 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
+#include <fstream>
 
 namespace picturekit {
 
@@ -59,12 +60,11 @@ std::string fileBytes(uint32_t fileType, const qtime::PixelImage& image, uint32_
 
 qtime::PixelImage decodeTiffWithLibtiff(const std::string& bytes)
 {
-    char path[] = "/tmp/picture-tiff-XXXXXX";
-    const int fd = mkstemp(path);
-    const bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-    close(fd);
+    const TemporaryFolder folder("picture-tiff");
+    const std::string path = folder.file("decoded.tif");
+    const bool written = bool(std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size())));
     qtime::PixelImage image;
-    TIFF* tiff = written ? TIFFOpen(path, "r") : nullptr;
+    TIFF* tiff = written ? TIFFOpen(path.c_str(), "r") : nullptr;
     uint32_t width = 0, height = 0;
     if (tiff && TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) {
         std::vector<uint32_t> raster(std::size_t(width) * height);
@@ -83,7 +83,6 @@ qtime::PixelImage decodeTiffWithLibtiff(const std::string& bytes)
     }
     if (tiff)
         TIFFClose(tiff);
-    unlink(path);
     return image;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ByteReader.h"
 #include "FormatTable.h"
+#include "TemporaryFolder.h"
 #include "TestImages.h"
 
 #include <Carbon/MacMemory.h>
@@ -66,25 +67,6 @@ inline FSSpec specOf(const std::string& path)
     FSPathMakeFSSpec(reinterpret_cast<const UInt8*>(path.c_str()), &spec, nullptr);
     return spec;
 }
-
-// A fresh folder under the system's temporary folder, removed with the object.
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        char pattern[] = "/tmp/quicktime-test-XXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(m_path); }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-    std::size_t entries() const
-    {
-        return std::size_t(std::distance(std::filesystem::directory_iterator(m_path), {}));
-    }
-
-private:
-    std::string m_path;
-};
 
 // Draws what the importer holds into a new transparent GWorld of its bounds.
 inline qtime::PixelImage drawn(ComponentInstance importer, int width, int height)

@@ -353,9 +353,8 @@ TEST_F(ImporterOf, ReportsProgressAndStopsWhenAsked)
 // Two pages written with libtiff: each is an image of its own size.
 TEST_F(ImporterOf, PagesOfATiff)
 {
-    std::string path = "/tmp/quicktime-pages-XXXXXX";
-    const int fd = mkstemp(path.data());
-    close(fd);
+    const TemporaryFolder folder;
+    const std::string path = folder.file("pages.tif");
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     for (int page = 0; page < 2; ++page) {
         const uint32_t width = 10 + page * 5;
@@ -371,7 +370,6 @@ TEST_F(ImporterOf, PagesOfATiff)
     }
     TIFFClose(tiff);
     m_data = handleOf(readFile(path));
-    std::remove(path.c_str());
     m_ci = open(GraphicsImporterComponentType, kQTFileTypeTIFF);
     ASSERT_EQ(GraphicsImportSetDataHandle(ci(), m_data.get()), noErr);
     unsigned long count = 0;

@@ -158,7 +158,8 @@ void setUpStatusItem(const std::string& cls, FO item, FO menu)
     call<void(FO, float)>(cls + ".CreateMenu(length as single)", item, 30.0f);
     setString(cls, "Title", item, "Brenvik");
     setString(cls, "ToolTip", item, "Free space");
-    call<void(FO, int32_t)>(cls + ".Enabled as boolean.Set", item, 1);
+    // Off, unlike a new item's state, so that a setter that does nothing shows.
+    call<void(FO, int32_t)>(cls + ".Enabled as boolean.Set", item, 0);
     call<void(FO, int32_t)>(cls + ".HighlightMode as boolean.Set", item, 1);
     call<void(FO, FO)>(cls + ".Menu as CocoaMenuKWB.Set", item, menu);
     RuntimeString* rtf =

@@ -1,6 +1,8 @@
 // Traywick's two failure roads, each in a child process whose platform libraries find a
 // frameworks root of the test's own: no Cocoa.framework at all, and a Cocoa bundle without
 // objc_msgSend_fpret.
+#include "FrameworksRoot.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -10,45 +12,31 @@
 #include <map>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace
 {
 
-// <root>/lib holds copies of the platform libraries, so that they find <root> as the system;
-// <root>/System/Library/Frameworks holds the given Cocoa bundle, or nothing; <root>/Plugins
-// holds Traywick.
-class FrameworksRoot
+// A frameworks root holding the given Cocoa bundle, or none, and a plug-in folder with Traywick.
+class TraywickRoot
 {
 public:
-    FrameworksRoot(const std::string& name, const char* cocoaExecutable)
-        : m_path(fs::path(BRENVIK_BUILD_DIR) / "tests" / "statusbar" / "fallback" / "roots" /
-                 (name + "-" + std::to_string(getpid())))
+    TraywickRoot(const std::string& name, const char* cocoaExecutable)
+        : m_root(fs::path(BRENVIK_BUILD_DIR) / "tests" / "statusbar" / "fallback" / "roots", name,
+                 {CARBON_LIBRARY, OBJC_LIBRARY})
     {
-        fs::remove_all(m_path);
-        fs::create_directories(libraries());
-        fs::create_directories(frameworks());
         fs::create_directories(plugins());
-        for (const char* library : {CARBON_LIBRARY, OBJC_LIBRARY})
-            fs::copy_file(library, libraries() / fs::path(library).filename());
         fs::create_symlink(TRAYWICK_LIBRARY, plugins() / "Traywick.so");
-        if (cocoaExecutable) {
-            fs::create_directories(frameworks() / "Cocoa.framework");
-            fs::copy_file(cocoaExecutable, frameworks() / "Cocoa.framework" / "Cocoa");
-        }
+        if (cocoaExecutable)
+            m_root.addFramework("Cocoa", cocoaExecutable);
     }
-    ~FrameworksRoot() { fs::remove_all(m_path); }
-    FrameworksRoot(const FrameworksRoot&) = delete;
-    FrameworksRoot& operator=(const FrameworksRoot&) = delete;
 
-    fs::path libraries() const { return m_path / "lib"; }
-    fs::path frameworks() const { return m_path / "System" / "Library" / "Frameworks"; }
-    fs::path plugins() const { return m_path / "Plugins"; }
+    const FrameworksRoot& root() const { return m_root; }
+    fs::path plugins() const { return m_root.path() / "Plugins"; }
 
 private:
-    fs::path m_path;
+    FrameworksRoot m_root;
 };
 
 struct ProbeRun {
@@ -57,13 +45,10 @@ struct ProbeRun {
     std::string console;
 };
 
-ProbeRun runProbe(const FrameworksRoot& root)
+ProbeRun runProbe(const TraywickRoot& root)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString inherited = environment.value("LD_LIBRARY_PATH");
-    const QString libraries = QString::fromStdString(root.libraries().string());
-    environment.insert("LD_LIBRARY_PATH",
-                       inherited.isEmpty() ? libraries : libraries + ":" + inherited);
+    environment.insert("LD_LIBRARY_PATH", QString::fromStdString(root.root().libraryPath()));
     // No bus to reach: the status bar then works inside the process only.
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brenvik-no-bus");
     QProcess process;
@@ -104,12 +89,13 @@ class TraywickFallback : public testing::TestWithParam<Road>
 TEST_P(TraywickFallback, MembersAnswerWhatTheyCan)
 {
     const Road& road = GetParam();
-    const FrameworksRoot root(road.name, road.cocoaExecutable);
+    const TraywickRoot root(road.name, road.cocoaExecutable);
     const ProbeRun run = runProbe(root);
     ASSERT_EQ(run.exitCode, 0) << run.console;
     // The child used the root's frameworks folder, not the build's.
     ASSERT_TRUE(run.answers.count("frameworks")) << run.console;
-    EXPECT_EQ(fs::path(run.answers.at("frameworks")), fs::weakly_canonical(root.frameworks()));
+    EXPECT_EQ(fs::path(run.answers.at("frameworks")),
+              fs::weakly_canonical(root.root().frameworks()));
     for (const auto& [name, value] : road.expected) {
         ASSERT_TRUE(run.answers.count(name)) << name << " not answered\n" << run.console;
         EXPECT_EQ(run.answers.at(name), value) << name;
@@ -153,7 +139,7 @@ const std::map<std::string, std::string> kAllButLength = {
     {"CocoaStatusItemKWB.Available", "1"}, {"NSStatusBar", "1"},
     {"CocoaStatusItemKWB.Handle", "1"},    {"CocoaStatusItemKWB.Length", "0"},
     {"CocoaStatusItemKWB.Width", "30"},    {"CocoaStatusItemKWB.ToolTip", "Free space"},
-    {"CocoaStatusItemKWB.Enabled", "1"},   {"CocoaStatusItemKWB.HighlightMode", "1"},
+    {"CocoaStatusItemKWB.Enabled", "0"},   {"CocoaStatusItemKWB.HighlightMode", "1"},
     {"CocoaStatusItemKWB.Menu", "1"},      {"CocoaMenuKWB.CountItems", "1"},
     {"CocoaMenuItemKWB.Title", "Quit"},    {"CocoaMenuItemKWB.Enabled", "1"}};
 

@@ -226,6 +226,20 @@ TEST_F(Traywick, ThePositionComesFromTheItemsWindow)
     EXPECT_EQ(integer("CocoaStatusItemKWB.Top as integer"), 0);
 }
 
+// A new item is enabled, so only a false that reads back shows that the setter reached it.
+TEST_F(Traywick, EnabledReadsBackWhatItsAssigningFormLastGave)
+{
+    Ref<MyStatusItem> item = newStatusItem("3.00 GB");
+    for (const int32_t enabled : {0, 1, 0}) {
+        host().call<void(FO, int32_t)>("CocoaStatusItemKWB.Enabled as boolean.Set", item->handle(),
+                                       enabled);
+        EXPECT_EQ((host().call<int32_t(FO)>("CocoaStatusItemKWB.Enabled as boolean",
+                                            item->handle()) & 0xFF),
+                  enabled);
+        EXPECT_EQ(msg<BOOL>(cocoaHandle(item->handle()), "isEnabled"), enabled ? YES : NO);
+    }
+}
+
 TEST_F(Traywick, TheWarningTitleShowsItsColourInTheIconPixmap)
 {
     Ref<MyStatusItem> item = newStatusItem();
