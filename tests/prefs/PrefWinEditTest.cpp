@@ -12,6 +12,7 @@
 #include "PushButton.h"
 #include "SelectFolderDialog.h"
 #include "TabPanel.h"
+#include "TmpfsMount.h"
 #include "Timer.h"
 #include "UptimeClock.h"
 #include "plugins/CocoaStatusItemKWB.h"
@@ -23,6 +24,8 @@
 #include <QXmlStreamReader>
 
 #include <map>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -158,8 +161,12 @@ TEST_F(PrefWinEditTest, PlusRefusesWhatIsNoOtherVolumeAndAlwaysComesBack)
 
 TEST_F(PrefWinEditTest, PlusAddsAnotherVolumesNameAsOftenAsItIsChosen)
 {
+    // Another volume to choose: one of the machine's, else a tmpfs of the test's own.
+    std::optional<TmpfsMount> tmpfs;
     if (fw::VolumeCount() < 2)
-        GTEST_SKIP() << "this machine shows no volume besides the startup volume";
+        tmpfs.emplace("Brenvik Prefs " + std::to_string(::getpid()));
+    if (fw::VolumeCount() < 2)
+        GTEST_SKIP() << "no volume besides the startup volume: " << (tmpfs ? tmpfs->why() : "");
     const fw::Ref<fw::FolderItem> root = fw::Volume(1);
     app().OtherVolumesChecked = true;
     app().SuperAllVol = false;

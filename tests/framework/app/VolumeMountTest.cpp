@@ -1,13 +1,11 @@
 #include "FolderItem.h"
 #include "VolumeList.h"
+#include "TmpfsMount.h"
 #include "VolumeStatistics.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <sys/mount.h>
+#include <memory>
 #include <unistd.h>
 
 namespace
@@ -17,28 +15,16 @@ namespace
 class TmpfsUnderMedia : public ::testing::Test
 {
 protected:
+    std::unique_ptr<TmpfsMount> tmpfs;
     std::string mountPoint;
 
     void SetUp() override
     {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "mounting needs root";
         fw::VolumeCount(); // the list is read before the mount: the change must be noticed
-        mountPoint = "/media/Brenvik Test " + std::to_string(::getpid());
-        std::filesystem::create_directories(mountPoint);
-        if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=8m") != 0) {
-            const int error = errno;
-            std::filesystem::remove(mountPoint);
-            mountPoint.clear();
-            GTEST_SKIP() << "cannot mount tmpfs here: " << std::strerror(error);
-        }
-    }
-    void TearDown() override
-    {
-        if (mountPoint.empty())
-            return;
-        ::umount2(mountPoint.c_str(), MNT_DETACH);
-        std::filesystem::remove(mountPoint);
+        tmpfs = std::make_unique<TmpfsMount>("Brenvik Test " + std::to_string(::getpid()));
+        if (!tmpfs->mounted())
+            GTEST_SKIP() << tmpfs->why();
+        mountPoint = tmpfs->mountPoint();
     }
 
     int32_t indexOfMount()
@@ -74,7 +60,7 @@ TEST_F(TmpfsUnderMedia, AppearsWithItsNameAndFreeSpaceAndGoesAway)
     EXPECT_LE(stats->freeBytes, stats->totalBytes);
 
     const int32_t countWith = fw::VolumeCount();
-    ASSERT_EQ(::umount2(mountPoint.c_str(), 0), 0);
+    ASSERT_TRUE(tmpfs->unmount());
     EXPECT_EQ(fw::VolumeCount(), countWith - 1);
     EXPECT_EQ(indexOfMount(), -1);
 }
