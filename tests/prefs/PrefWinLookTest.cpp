@@ -1,4 +1,5 @@
-// A picture of each tab of the preferences window, saved under the build tree for a look.
+// A picture of each tab of the preferences window, saved under the build tree for a look, with
+// every label on it clear of the other controls.
 #include "PrefWinFixture.h"
 
 #include "TabPanel.h"
@@ -10,7 +11,7 @@ namespace {
 
 class PrefWinLookTest : public PrefWinFixture {};
 
-TEST_F(PrefWinLookTest, EachTabIsSavedAsAPicture)
+TEST_F(PrefWinLookTest, EachTabIsPaintedWithItsLabelsClearAndSavedAsAPicture)
 {
     app().emailWarn = true;
     app().OtherVolumesChecked = true;
@@ -24,8 +25,9 @@ TEST_F(PrefWinLookTest, EachTabIsSavedAsAPicture)
         SCOPED_TRACE(tabs[tab]);
         w->control<fw::TabPanel>("TabPanel1").setValue(tab);
         flushDeletes();
-        const QImage shot = w->contentWidget()->grab().toImage();
+        const QImage shot = grabPainted(*w);
         ASSERT_EQ(shot.size(), QSize(547, 330));
+        expectLabelsClear(*w);
         const std::filesystem::path file = artifactFolder() / ("prefs-" + std::string(tabs[tab]) + ".png");
         ASSERT_TRUE(shot.save(QString::fromStdString(file.string())));
     }
