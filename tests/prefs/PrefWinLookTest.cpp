@@ -2,6 +2,7 @@
 // every label on it clear of the other controls.
 #include "PrefWinFixture.h"
 
+#include "EditField.h"
 #include "TabPanel.h"
 
 #include <QImage>
@@ -24,6 +25,8 @@ TEST_F(PrefWinLookTest, EachTabIsPaintedWithItsLabelsClearAndSavedAsAPicture)
     for (int32_t tab = 0; tab < 4; ++tab) {
         SCOPED_TRACE(tabs[tab]);
         w->control<fw::TabPanel>("TabPanel1").setValue(tab);
+        if (tab == 2)
+            w->control<fw::EditField>("tillfield").SetFocus(); // a field with a focus ring
         flushDeletes();
         const QImage shot = grabPainted(*w);
         ASSERT_EQ(shot.size(), QSize(547, 330));
