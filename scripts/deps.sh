@@ -13,7 +13,7 @@ BRENVIK_TEST_PACKAGES=(
     clang libfuzzer-14-dev libclang-rt-14-dev
     python3 python3-aiosmtpd python3-dbus openssl
     imagemagick valgrind adwaita-icon-theme
-    xvfb xdotool x11-utils
+    xvfb xdotool x11-utils x11-xserver-utils
 )
 
 ensure_packages() {

@@ -1,5 +1,6 @@
 #include "EditField.h"
 
+#include "FramedEditor.h"
 #include "QtText.h"
 #include "StringFunctions.h"
 #include "WidgetLook.h"
@@ -101,12 +102,12 @@ QTextEdit* EditField::styledEdit() const
 QWidget* EditField::createWidget(QWidget* parent)
 {
     if (m_multiLine) {
-        auto* text = new QTextEdit(parent);
+        auto* text = new FramedEditor<QTextEdit>(parent);
         text->setAcceptRichText(false);
         connectEdits(nullptr, text);
         return text;
     }
-    auto* line = new QLineEdit(parent);
+    auto* line = new FramedEditor<QLineEdit>(parent);
     connectEdits(line, nullptr);
     return line;
 }
@@ -161,13 +162,10 @@ void EditField::mirrorText()
 void EditField::mirrorLook()
 {
     if (QLineEdit* line = lineEdit()) {
-        line->setFrame(m_border);
         line->setReadOnly(m_readOnly);
         line->setEchoMode(m_password ? QLineEdit::Password : QLineEdit::Normal);
         line->setAlignment(fieldAlignment(m_alignment) | Qt::AlignVCenter);
-        line->setAttribute(Qt::WA_MacShowFocusRect, m_useFocusRing);
     } else if (QTextEdit* text = textEdit()) {
-        text->setFrameShape(m_border ? QFrame::StyledPanel : QFrame::NoFrame);
         text->setReadOnly(m_readOnly);
         text->setVerticalScrollBarPolicy(m_scrollBarVertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         text->setHorizontalScrollBarPolicy(m_scrollBarHorizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -176,7 +174,12 @@ void EditField::mirrorLook()
         option.setAlignment(fieldAlignment(m_alignment));
         text->document()->setDefaultTextOption(option);
     }
+    if (auto* frame = dynamic_cast<FieldFrame*>(widget())) {
+        frame->setBorder(m_border);
+        frame->setFocusRing(m_useFocusRing);
+    }
     if (widget()) {
+        widget()->update();
         setForeground(*widget(), QPalette::Text, m_textColor);
         setForeground(*widget(), QPalette::Base, m_backColor);
     }

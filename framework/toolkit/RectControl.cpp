@@ -165,14 +165,18 @@ QFont RectControl::font() const
 
 void RectControl::mirrorGeometry()
 {
-    if (m_widget)
-        m_widget->setGeometry(m_left, m_top, std::max(0, m_width), std::max(0, m_height));
+    if (!m_widget)
+        return;
+    m_widget->setGeometry(m_left, m_top, std::max(0, m_width), std::max(0, m_height));
+    boxChanged();
 }
 
 void RectControl::mirrorFont()
 {
-    if (m_widget)
-        m_widget->setFont(font());
+    if (!m_widget)
+        return;
+    m_widget->setFont(font());
+    boxChanged();
 }
 
 void RectControl::buildWidget(QWidget* parent)

@@ -60,6 +60,8 @@ protected:
     virtual QWidget* createWidget(QWidget* parent) = 0;
     // Puts the kind's own properties onto the widget (after it is made, or remade).
     virtual void mirror() {}
+    // The widget's box or font changed (a kind that places its content by them).
+    virtual void boxChanged() {}
     // Remakes the widget (a kind whose Qt class depends on a property).
     void recreateWidget();
     // Owner of the signal connections to the current widget; they end with it.

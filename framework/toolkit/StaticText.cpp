@@ -3,7 +3,10 @@
 #include "QtText.h"
 #include "WidgetLook.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace fw {
 
@@ -50,6 +53,15 @@ void StaticText::mirror()
     setForeground(*label(), QPalette::WindowText, m_textColor);
 }
 
+void StaticText::boxChanged()
+{
+    if (!label())
+        return;
+    const int lineHeight = QFontMetrics(label()->font()).height();
+    const int top = m_multiLine ? 0 : std::max(0, (Height() - lineHeight) / 2);
+    label()->setContentsMargins(0, top, 0, 0);
+}
+
 void StaticText::setText(const String& value)
 {
     if (assignIfChanged(m_text, value) && label())
@@ -70,8 +82,10 @@ void StaticText::setTextAlign(int32_t value)
 
 void StaticText::setMultiLine(bool value)
 {
-    if (assignIfChanged(m_multiLine, value) && label())
-        label()->setWordWrap(m_multiLine);
+    if (!assignIfChanged(m_multiLine, value) || !label())
+        return;
+    label()->setWordWrap(m_multiLine);
+    boxChanged();
 }
 
 void StaticText::mouseEntered()

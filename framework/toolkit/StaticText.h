@@ -8,7 +8,10 @@ class QLabel;
 
 namespace fw {
 
-// A label. TextAlign: 0 left, 1 centre, 2 right. A press that MouseDown claims (returns true)
+// A label. TextAlign: 0 left, 1 centre, 2 right. A one-line label's line is centred in the
+// height of its box, as a check box's caption and a field's text are, so that a label and the
+// control beside it share their baseline; the lines of a MultiLine label begin at the top.
+// A line taller than the box begins at the top. A press that MouseDown claims (returns true)
 // delivers its release to MouseUp of this label wherever the pointer is released.
 class StaticText : public RectControl, private MouseSink {
 public:
@@ -33,6 +36,7 @@ public:
 protected:
     QWidget* createWidget(QWidget* parent) override;
     void mirror() override;
+    void boxChanged() override;
 
 private:
     void mouseEntered() override;

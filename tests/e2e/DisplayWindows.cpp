@@ -1,18 +1,36 @@
 #include "DisplayWindows.h"
 
 #include "ChildProcess.h"
+#include "PaintedPicture.h"
 #include "TestApplication.h"
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <csignal>
 
 namespace
 {
 
 constexpr int kToolTimeoutMs = 10000;
+
+// Put over a window before its picture is taken; none of the program's windows shows it, so
+// where it is left, the window has not painted.
+constexpr QRgb kUnpainted = qRgb(0xFF, 0x00, 0xFF);
+
+bool holds(const QImage& picture, QRgb colour)
+{
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        if (std::find(row, row + pixels.width(), colour) != row + pixels.width())
+            return true;
+    }
+    return false;
+}
 
 int field(const QString& text, const QString& label)
 {
@@ -41,7 +59,7 @@ std::optional<DisplayWindows::ToolResult> DisplayWindows::run(const QString& pro
     }
     if (process.exitStatus() != QProcess::NormalExit)
         return std::nullopt;
-    return ToolResult{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+    return ToolResult{process.exitCode(), process.readAllStandardOutput()};
 }
 
 std::optional<QString> DisplayWindows::outputOf(const QString& program,
@@ -50,7 +68,7 @@ std::optional<QString> DisplayWindows::outputOf(const QString& program,
     const std::optional<ToolResult> result = run(program, arguments);
     if (!result || result->exitCode != 0)
         return std::nullopt;
-    return result->output;
+    return QString::fromUtf8(result->output);
 }
 
 std::optional<DisplayWindows::Window> DisplayWindows::describe(const QString& id) const
@@ -82,7 +100,7 @@ QList<DisplayWindows::Window> DisplayWindows::list(qint64 pid) const
     // A search that finds nothing ends with 1.
     if (!ids || ids->exitCode > 1)
         return windows;
-    for (const QString& id : ids->output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& id : QString::fromUtf8(ids->output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (std::optional<Window> window = describe(id.trimmed()))
             windows.append(*window);
     }
@@ -140,8 +158,48 @@ bool DisplayWindows::raise(const Window& window) const
         .has_value();
 }
 
+std::optional<QImage> DisplayWindows::grab(const Window& window) const
+{
+    const std::optional<ToolResult> result = run(
+        QStringLiteral("/usr/bin/import"), {QStringLiteral("-window"), window.id, QStringLiteral("png:-")});
+    if (!result || result->exitCode != 0)
+        return std::nullopt;
+    QImage picture = QImage::fromData(result->output, "PNG");
+    if (picture.isNull())
+        return std::nullopt;
+    return picture;
+}
+
+std::optional<QImage> DisplayWindows::paintedPicture(const Window& window, int timeoutMs) const
+{
+    // Until it has painted, a window without a background of its own (as Qt makes them) shows
+    // what the screen held beneath it: another window perhaps. So a window of one colour is put
+    // over it for a moment: taken away, it leaves that colour behind and asks the window to
+    // paint itself again (an expose). The picture counts once none of that colour is left.
+    const QRect& g = window.geometry;
+    if (!outputOf(QStringLiteral("xrefresh"),
+                  {QStringLiteral("-solid"), QColor(kUnpainted).name(), QStringLiteral("-geometry"),
+                   QStringLiteral("%1x%2+%3+%4").arg(g.width()).arg(g.height()).arg(g.x()).arg(g.y())}))
+        return std::nullopt;
+    QElapsedTimer timer;
+    timer.start();
+    std::optional<QImage> previous;
+    do {
+        std::optional<QImage> picture = grab(window);
+        if (picture && !isOneColour(*picture) && !holds(*picture, kUnpainted)) {
+            if (previous && *previous == *picture)
+                return picture;
+            previous = std::move(picture);
+        } else {
+            previous.reset();
+        }
+        TestApplication::settle(100);
+    } while (timer.elapsed() < timeoutMs);
+    return std::nullopt;
+}
+
 bool DisplayWindows::screenshot(const Window& window, const QString& file) const
 {
-    return outputOf(QStringLiteral("/usr/bin/import"), {QStringLiteral("-window"), window.id, file})
-        .has_value();
+    const std::optional<QImage> picture = paintedPicture(window);
+    return picture && picture->save(file, "PNG");
 }

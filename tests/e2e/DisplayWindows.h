@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -9,7 +11,8 @@
 #include <optional>
 
 // The program's windows on an X display, seen and driven from outside as a user would: listed
-// with xdotool and xwininfo, clicked with xdotool, photographed with ImageMagick's import.
+// with xdotool and xwininfo, clicked with xdotool, photographed with ImageMagick's import once
+// they have painted (xrefresh makes them paint again).
 class DisplayWindows
 {
 public:
@@ -35,14 +38,20 @@ public:
     bool click(const Window& window, QPoint at) const;
     // Puts the window on top of the others.
     bool raise(const Window& window) const;
-    // The window's pixels as a PNG file.
+    // The window's pixels once it has painted itself: the window is made to paint again, and
+    // grabbed until no unpainted part is left, the picture is not of one colour and two grabs
+    // in a row agree; nothing when that does not come within `timeoutMs`.
+    std::optional<QImage> paintedPicture(const Window& window, int timeoutMs = 20000) const;
+    // That picture as a PNG file; false when the window showed none.
     bool screenshot(const Window& window, const QString& file) const;
 
 private:
     struct ToolResult {
         int exitCode = 0;
-        QString output;
+        QByteArray output;
     };
+    // The window's pixels now.
+    std::optional<QImage> grab(const Window& window) const;
     // Runs one tool on the display; nothing when it could not run or did not end in time.
     std::optional<ToolResult> run(const QString& program, const QStringList& arguments) const;
     // The tool's output when it succeeded.

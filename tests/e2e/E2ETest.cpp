@@ -188,10 +188,9 @@ void E2ETest::screenshot(const DisplayWindows::Window& window, const QString& na
 {
     // Windows opened at the same place cover one another; the one shown is painted first.
     EXPECT_TRUE(m_windows->raise(window));
-    TestApplication::settle(300);
-    const QString file = artifactPath(name + QStringLiteral(".png"));
-    EXPECT_TRUE(m_windows->screenshot(window, file))
-        << "no screenshot of \"" << window.title.toStdString() << "\"";
+    EXPECT_TRUE(m_windows->screenshot(window, artifactPath(name + QStringLiteral(".png"))))
+        << "\"" << window.title.toStdString()
+        << "\" was not seen painted: its picture stayed of one colour, kept unpainted parts or was not taken";
 }
 
 void E2ETest::saveArtifact(const QString& fileName, const QByteArray& bytes)

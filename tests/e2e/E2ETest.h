@@ -66,7 +66,8 @@ protected:
     std::optional<DisplayWindows::Window> waitForWindow(const QString& title, QSize size,
                                                         int timeoutMs = 15000);
     QString artifactPath(const QString& fileName) const;
-    // Saves the window's picture among the test's artifacts, after raising it.
+    // Saves the window's picture among the test's artifacts, after raising it, once it has
+    // painted; a window that shows no painted picture fails the test.
     void screenshot(const DisplayWindows::Window& window, const QString& name);
     void saveArtifact(const QString& fileName, const QByteArray& bytes);
 

@@ -88,11 +88,11 @@ protected:
         return n;
     }
 
-    // The window as it looks, saved under the build tree's tests/artifacts for a look.
+    // The window as it looks, saved under the build tree's tests/artifacts for a look; a
+    // picture of one colour fails the test.
     static QImage saveScreenshot(fw::Window& window, const std::string& name)
     {
-        exposed(window);
-        const QImage shot = window.contentWidget()->grab().toImage();
+        const QImage shot = grabPainted(window);
         const std::filesystem::path folder = buildDir() / "tests/artifacts";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(shot.save(QString::fromStdString((folder / ("windows-" + name + ".png")).string())));

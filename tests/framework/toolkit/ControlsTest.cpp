@@ -18,7 +18,9 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,6 +101,73 @@ TEST_F(ControlsTest, StaticTextColoursAndAlignment)
     EXPECT_TRUE(static_cast<QLabel*>(label.widget())->alignment() & Qt::AlignHCenter);
     label.setTextColor(fw::RGB(200, 20, 20));
     EXPECT_EQ(label.widget()->palette().color(QPalette::WindowText), QColor(200, 20, 20));
+}
+
+// The first and last rows of `area` (in the picture) that hold dark pixels: the glyphs of black
+// text; nothing when there are none.
+std::optional<std::pair<int, int>> inkRows(const QImage& picture, const QRect& area)
+{
+    std::optional<std::pair<int, int>> rows;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 128) {
+                rows = std::pair(rows ? rows->first : y, y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// A one-line label and a field or a check box beside it, of the same top and height, share
+// their baseline (the records place them so); a MultiLine label's lines begin at the top.
+TEST_F(ControlsTest, StaticTextLinesSitWhereTheRecordsExpectThem)
+{
+    struct Case {
+        const char* neighbour; // the kind beside the label, or none for a label alone
+        int32_t height;
+        int32_t textSize;
+    };
+    const Case cases[] = {{"EditField", 22, 0}, {"EditField", 22, 10}, {"CheckBox", 20, 0}, {"CheckBox", 19, 10},
+                          {"PushButton", 20, 10}};
+    int32_t top = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.neighbour) + " " + std::to_string(c.height) + " px, size " +
+                     std::to_string(c.textSize));
+        const std::string labelName = "Label" + std::to_string(top), otherName = "Other" + std::to_string(top);
+        sheet->add<fw::StaticText>({labelName.c_str(), "StaticText",
+                                    {{"Left", 10}, {"Top", top}, {"Width", 100}, {"Height", c.height},
+                                     {"TextSize", c.textSize}, {"Text", "Limit HEM"}}});
+        // A check box's caption begins after its box: only the caption is read below. A field is
+        // read-only, so that no caret stands beside its text.
+        const bool captioned = std::string(c.neighbour) != "EditField";
+        std::vector<fw::PropertySetting> record = {{"Left", 120}, {"Top", top}, {"Width", 160}, {"Height", c.height},
+                                                   {"TextSize", c.textSize}, {captioned ? "Caption" : "Text", " HEM Limit"}};
+        if (!captioned)
+            record.push_back({"ReadOnly", true});
+        sheet->add<fw::RectControl>({otherName.c_str(), c.neighbour, record});
+        exposed(*sheet);
+        const QImage shot = sheet->contentWidget()->grab().toImage();
+        const auto label = inkRows(shot, QRect(10, top, 100, c.height));
+        // Inside the field's frame, or after the check box's box.
+        const QRect other = captioned ? QRect(150, top + 1, 120, c.height - 2) : QRect(126, top + 4, 150, c.height - 8);
+        const auto neighbour = inkRows(shot, other);
+        ASSERT_TRUE(label && neighbour);
+        EXPECT_NEAR(label->second, neighbour->second, 1) << "baselines";
+        top += 40;
+    }
+
+    auto& note = sheet->add<fw::StaticText>({"Note", "StaticText", {{"Left", 300}, {"Top", 10}, {"Width", 90},
+                                                                      {"Height", 80}, {"MultiLine", true},
+                                                                      {"Text", "First\rSecond"}}});
+    const QImage shot = sheet->contentWidget()->grab().toImage();
+    const auto lines = inkRows(shot, QRect(300, 10, 90, 80));
+    ASSERT_TRUE(lines);
+    EXPECT_LE(lines->first, 10 + 4) << "from the top of its box";
+    note.setMultiLine(false);
+    const auto line = inkRows(sheet->contentWidget()->grab().toImage(), QRect(300, 10, 90, 80));
+    ASSERT_TRUE(line);
+    EXPECT_GT(line->first, 10 + 20) << "one line: its first line centred";
 }
 
 // The mouse, routed by Qt as it routes the user's: a press on the label, a release elsewhere.

@@ -1,10 +1,13 @@
 #include "EditField.h"
+#include "FieldFrame.h"
 #include "StringFunctions.h"
 #include "ToolkitFixture.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTextEdit>
+
+#include <string>
 
 namespace {
 
@@ -143,7 +146,7 @@ TEST_F(EditFieldTest, FieldKindsMirrorTheirSettings)
 
     fw::EditField& size = sheet->field({"Size", "EditField", {{"ReadOnly", true}, {"Border", false}}});
     EXPECT_TRUE(static_cast<QLineEdit*>(size.widget())->isReadOnly());
-    EXPECT_FALSE(static_cast<QLineEdit*>(size.widget())->hasFrame());
+    EXPECT_FALSE(dynamic_cast<fw::FieldFrame&>(*size.widget()).border());
 
     fw::EditField& f = sheet->field({"Switch", "EditField", {{"Text", "kept"}}});
     f.setMultiLine(true);
@@ -152,6 +155,62 @@ TEST_F(EditFieldTest, FieldKindsMirrorTheirSettings)
     EXPECT_EQ(text->toPlainText(), QString("kept"));
     EXPECT_EQ(text->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// The records were laid out for frames drawn inside the box: the frame stands inset by the
+// focus ring's width, and the ring is drawn in that margin only while the field has the focus
+// and its UseFocusRing is on. Nothing is drawn at the box's edge otherwise.
+TEST_F(EditFieldTest, FrameAndFocusRingAreDrawnInsideTheBox)
+{
+    struct Case {
+        bool multiLine;
+        bool border;
+        bool useFocusRing;
+        bool focused;
+    };
+    const Case cases[] = {
+        {false, true, true, false}, {false, true, true, true},   {false, true, false, true},
+        {false, false, true, false}, {false, false, false, true}, {true, true, true, false},
+        {true, true, true, true},    {true, true, false, true},   {true, false, true, true},
+    };
+    const int inset = fw::FieldFrame::kRingWidth;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.multiLine ? "several lines" : "one line") + (c.border ? ", border" : "") +
+                     (c.useFocusRing ? ", focus ring" : "") + (c.focused ? ", focused" : ""));
+        fw::Ref<Sheet> window = fw::createWindow<Sheet>();
+        fw::EditField& f = window->field({"Field", "EditField", {{"Left", 40}, {"Top", 30}, {"Width", 160},
+                                                                 {"Height", c.multiLine ? 60 : 22},
+                                                                 {"MultiLine", c.multiLine}, {"Border", c.border},
+                                                                 {"UseFocusRing", c.useFocusRing}}});
+        fw::EditField& other = window->field({"Other", "EditField", {{"Left", 40}, {"Top", 200}, {"Width", 100}}});
+        exposed(*window);
+        (c.focused ? f : other).SetFocus();
+        ASSERT_EQ(f.widget()->hasFocus(), c.focused);
+        const QImage shot = window->contentWidget()->grab().toImage();
+        const QColor background = shot.pixelColor(2, 2);
+        const QRect box(40, 30, 160, f.Height());
+        const QPoint middle = box.center();
+        // Half-way along each side: the ring's band, then the frame's line.
+        const QPoint outward[] = {{middle.x(), box.top()}, {middle.x(), box.bottom()},
+                                  {box.left(), middle.y()}, {box.right(), middle.y()}};
+        const QPoint inward[] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+        for (int side = 0; side < 4; ++side) {
+            SCOPED_TRACE(side);
+            for (int step = 0; step < inset; ++step) {
+                const QColor band = shot.pixelColor(outward[side] + inward[side] * step);
+                if (c.focused && c.useFocusRing)
+                    EXPECT_NE(band, background) << "the ring, " << step << " px in";
+                else
+                    EXPECT_EQ(band, background) << step << " px in";
+            }
+            const QColor frame = shot.pixelColor(outward[side] + inward[side] * inset);
+            if (c.border)
+                EXPECT_LT(qGray(frame.rgb()), qGray(background.rgb()) - 40) << "the frame";
+            else
+                EXPECT_EQ(frame, background) << "no frame";
+        }
+        window->Close();
+    }
 }
 
 TEST_F(EditFieldTest, SetFocusIsHarmlessOnHiddenOrDisabledFields)

@@ -76,8 +76,7 @@ TEST_F(SampleWindowTest, RendersFromItsRecordsAndIsSavedForALook)
         w->control<fw::Canvas>("Icon").setBackdrop(fw::imageToPicture(icon));
         fw::setResourceFilePath("");
     }
-    exposed(*w);
-    const QImage shot = w->contentWidget()->grab().toImage();
+    const QImage shot = grabPainted(*w);
     ASSERT_EQ(shot.size(), QSize(560, 330));
     EXPECT_EQ(shot.pixelColor(430, 283), QColor(0xFF, 0x9C, 0x99));
 
