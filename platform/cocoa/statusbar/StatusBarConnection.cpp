@@ -1,5 +1,6 @@
 #include "StatusBarConnection.h"
 
+#include "PanelHostMonitor.h"
 #include "StatusBarDiagnostics.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,7 @@ StatusBarConnection::StatusBarConnection(const QString& serviceName, QObject* it
 
 StatusBarConnection::~StatusBarConnection()
 {
+    blockSignals(true); // the item is going too
     leaveBus();
 }
 
@@ -71,7 +73,14 @@ void StatusBarConnection::connectToBus()
         StatusBarDiagnostics::report(StatusBarDiagnostics::Problem::NoWatcher,
                                      QStringLiteral("it left the bus"));
     });
+    m_hosts = new PanelHostMonitor(m_connection, this);
+    connect(m_hosts, &PanelHostMonitor::lookChanged, this, &StatusBarConnection::lookChanged);
     requestName();
+}
+
+PanelLook StatusBarConnection::look() const
+{
+    return m_hosts ? m_hosts->look() : PanelLook::TextInIcon;
 }
 
 void StatusBarConnection::busDisconnected()
@@ -93,6 +102,12 @@ void StatusBarConnection::leaveBus()
         delete call;
     delete m_watcher;
     m_watcher = nullptr;
+    // What is learnt on the next bus starts from nothing known.
+    const bool wasLabel = look() != PanelLook::TextInIcon;
+    delete m_hosts;
+    m_hosts = nullptr;
+    if (wasLabel)
+        emit lookChanged(PanelLook::TextInIcon);
     m_connection.unregisterObject(QString::fromLatin1(kItemPath));
     m_connection.unregisterObject(QString::fromLatin1(kMenuPath));
     // The connection closes once no QDBusConnection refers to it any more.

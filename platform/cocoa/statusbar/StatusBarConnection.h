@@ -1,9 +1,12 @@
 #pragma once
 
+#include "PanelLook.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
 
+class PanelHostMonitor;
 class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
 class QTimer;
@@ -14,7 +17,8 @@ class QTimer;
 // the bus is asynchronous except the connection itself. Without an application object, a
 // session bus or a watcher it says so once (StatusBarDiagnostics) and the item goes on working
 // inside the program. A bus that is missing or goes away (a session restarting it) is tried
-// again every few seconds, and everything above is done again once it answers.
+// again every few seconds, and everything above is done again once it answers. While connected,
+// a PanelHostMonitor tells which look suits the panels on the bus.
 class StatusBarConnection : public QObject {
     Q_OBJECT
 
@@ -30,6 +34,11 @@ public:
     bool isConnected() const { return m_connected; }
     QString serviceName() const { return m_serviceName; }
     QDBusConnection connection() const { return m_connection; }
+    // The look that suits the panels on the bus; text in the icon while nothing is known.
+    PanelLook look() const;
+
+signals:
+    void lookChanged(PanelLook look);
 
 private slots:
     void busDisconnected();
@@ -48,6 +57,7 @@ private:
     QTimer* m_retry = nullptr;
     QDBusConnection m_connection;
     QDBusServiceWatcher* m_watcher = nullptr;
+    PanelHostMonitor* m_hosts = nullptr;
     bool m_connected = false;
     bool m_nameOwned = false;
 };
