@@ -62,24 +62,37 @@ QColor mostUsed(const std::vector<QColor>& colors)
 
 // The most complete form of the title that is still legible in the square; when none is, the
 // one drawn largest.
-IconTextLayout legibleLayout(const AttributedText& title, int box, int side)
+IconTextLayout legibleLayout(const std::vector<IconTextLayout>& forms, int box, int side)
 {
     const int legible = int(std::ceil(IconRenderer::kLegibleShare * side));
-    IconTextLayout largest;
-    for (const TitleForms::Words& form : TitleForms::of(title)) {
-        IconTextLayout layout = IconTextLayout::fit(form, IconRenderer::defaultTextColor(), box);
-        if (layout.pixelSize() >= legible)
-            return layout;
-        if (layout.pixelSize() > largest.pixelSize())
-            largest = std::move(layout);
+    const IconTextLayout* largest = nullptr;
+    for (const IconTextLayout& form : forms) {
+        // Measuring is the cost: a form that cannot come near legible is not fitted.
+        if (form.estimatedPixelSize(box) >= legible - 1) {
+            IconTextLayout layout = form.fittedTo(box);
+            if (layout.pixelSize() >= legible)
+                return layout;
+        }
+        if (!largest || form.estimatedPixelSize(box) > largest->estimatedPixelSize(box))
+            largest = &form;
     }
-    return largest;
+    return largest ? largest->fittedTo(box) : IconTextLayout();
 }
 
-QImage textSquare(int side, const AttributedText& title)
+std::vector<IconTextLayout> arrangedForms(const AttributedText& title)
+{
+    std::vector<IconTextLayout> forms;
+    if (!qGuiApp)
+        return forms;
+    for (const TitleForms::Words& form : TitleForms::of(title))
+        forms.push_back(IconTextLayout::arrange(form, IconRenderer::defaultTextColor()));
+    return forms;
+}
+
+QImage textSquare(int side, const std::vector<IconTextLayout>& forms)
 {
     const int inset = std::max(1, side / 16);
-    const IconTextLayout layout = legibleLayout(title, side - 2 * inset, side);
+    const IconTextLayout layout = legibleLayout(forms, side - 2 * inset, side);
     if (layout.isEmpty())
         return {};
     const QColor plate = Contrast::plateFor(mostUsed(layout.characterColors()));
@@ -136,14 +149,16 @@ QImage dotSquare(int side, const QColor& color)
 
 } // namespace
 
-QImage IconRenderer::renderSquare(int side, const QImage& image, const AttributedText& title,
-                                  PanelLook look)
+namespace {
+
+QImage square(int side, const QImage& image, const AttributedText& title, PanelLook look,
+              const std::vector<IconTextLayout>& forms)
 {
     const bool hasImage = !image.isNull() && image.width() > 0 && image.height() > 0;
     QImage square;
     if (look == PanelLook::TextInIcon) {
-        if (qGuiApp && !TitleForms::wordsOf(title).empty())
-            square = textSquare(side, title);
+        if (!forms.empty())
+            square = textSquare(side, forms);
         if (square.isNull() && hasImage)
             square = imageSquare(side, image, std::nullopt);
     } else if (hasImage) {
@@ -154,15 +169,27 @@ QImage IconRenderer::renderSquare(int side, const QImage& image, const Attribute
     return square.isNull() ? QImage() : square.convertToFormat(QImage::Format_ARGB32);
 }
 
+} // namespace
+
+QImage IconRenderer::renderSquare(int side, const QImage& image, const AttributedText& title,
+                                  PanelLook look)
+{
+    const std::vector<IconTextLayout> forms =
+        look == PanelLook::TextInIcon ? arrangedForms(title) : std::vector<IconTextLayout>();
+    return square(side, image, title, look, forms);
+}
+
 QList<QImage> IconRenderer::render(const QImage& image, const AttributedText& title,
                                    PanelLook look)
 {
+    const std::vector<IconTextLayout> forms =
+        look == PanelLook::TextInIcon ? arrangedForms(title) : std::vector<IconTextLayout>();
     QList<QImage> squares;
     for (int side : kSizes) {
-        QImage square = renderSquare(side, image, title, look);
-        if (square.isNull())
+        QImage drawn = square(side, image, title, look, forms);
+        if (drawn.isNull())
             return {};
-        squares.append(std::move(square));
+        squares.append(std::move(drawn));
     }
     return squares;
 }

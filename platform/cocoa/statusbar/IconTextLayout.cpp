@@ -18,14 +18,8 @@ constexpr double kLineGap = 0.12;   // between lines, a share of the largest fon
 constexpr size_t kMaxWordsToBreak = 16;
 constexpr int kSmoothFrom = 12; // pixel size from which text is anti-aliased
 
-struct Run {
-    QString text;
-    QFont font;
-    QColor color;
-    double size = 0; // the title's own size; the drawn size is this times the scale
-};
-
-using Word = std::vector<Run>;
+using Run = IconTextLayout::Run;
+using Word = IconTextLayout::Word;
 
 std::vector<Word> wordsOf(const TitleForms::Words& words, const QColor& defaultColor)
 {
@@ -139,45 +133,48 @@ QFont IconTextLayout::fontFor(const TextAttributes& attributes)
     return font;
 }
 
-IconTextLayout IconTextLayout::fit(const TitleForms::Words& title, const QColor& defaultColor,
-                                   int side)
+IconTextLayout IconTextLayout::arrange(const TitleForms::Words& title, const QColor& defaultColor)
 {
     IconTextLayout layout;
-    const std::vector<Word> words = wordsOf(title, defaultColor);
-    double largest = 0;
-    for (const Word& word : words) {
+    layout.m_words = wordsOf(title, defaultColor);
+    for (const Word& word : layout.m_words) {
         for (const Run& run : word)
-            largest = std::max(largest, run.size);
+            layout.m_largest = std::max(layout.m_largest, run.size);
     }
-    if (words.empty() || side <= 0 || largest <= 0)
+    if (layout.m_words.empty())
         return layout;
-
-    // Arrangements compete at one size; the text grows linearly with it.
-    std::vector<size_t> best;
-    double bestPixels = 0;
-    for (const std::vector<size_t>& ends : arrangements(words.size())) {
-        const Block block = stack(words, ends, kReference / largest, kReference * kLineGap);
+    // The breaks compete at one size; the text grows linearly with it.
+    for (const std::vector<size_t>& ends : arrangements(layout.m_words.size())) {
+        const Block block = stack(layout.m_words, ends, kReference / layout.m_largest,
+                                  kReference * kLineGap);
         if (block.size.isEmpty())
             continue;
-        const double pixels = kReference * std::min(side / block.size.width(),
-                                                     side / block.size.height());
-        if (pixels > bestPixels) {
-            bestPixels = pixels;
-            best = ends;
+        const double perSide =
+            kReference / std::max(block.size.width(), block.size.height());
+        if (perSide > layout.m_pixelsPerSide) {
+            layout.m_pixelsPerSide = perSide;
+            layout.m_lineEnds = ends;
         }
     }
-    if (best.empty())
-        return layout;
+    return layout;
+}
 
+IconTextLayout IconTextLayout::fittedTo(int side) const
+{
+    IconTextLayout layout = *this;
+    layout.m_pieces.clear();
+    if (m_lineEnds.empty() || side <= 0)
+        return layout;
     // Hinting makes small text a little wider or taller: measure the real size and step down.
-    int pixels = std::max(1, int(std::floor(bestPixels)));
+    int pixels = std::max(1, int(std::floor(m_pixelsPerSide * side)));
     Block block;
+    double gap = 1;
     for (;; --pixels) {
-        block = stack(words, best, pixels / largest, std::max(1.0, std::round(pixels * kLineGap)));
+        gap = std::max(1.0, std::round(pixels * kLineGap));
+        block = stack(m_words, m_lineEnds, pixels / m_largest, gap);
         if (pixels == 1 || (block.size.width() <= side && block.size.height() <= side))
             break;
     }
-    const double gap = std::max(1.0, std::round(pixels * kLineGap));
     qreal top = 0;
     for (const Line& line : block.lines) {
         for (const Piece& piece : line.pieces)

@@ -15,14 +15,19 @@ class QPainter;
 
 // Words of a title laid out in a square: one to three lines, each centred, in the title's fonts
 // and colours (a default colour where it names none), every size scaled by the same factor, as
-// large as the square allows. Line breaks fall between words only. Needs a QGuiApplication.
+// large as the square allows. Line breaks fall between words only; the breaks that draw the
+// words largest are the same for a square of any size, so they are chosen once (arrange) and
+// then fitted to each size. Needs a QGuiApplication.
 class IconTextLayout {
 public:
     static constexpr int kMaxLines = 3;
 
-    // The arrangement of `words` that draws them largest inside a square of side `side`.
-    static IconTextLayout fit(const TitleForms::Words& words, const QColor& defaultColor,
-                              int side);
+    // The words broken into lines, at no size yet.
+    static IconTextLayout arrange(const TitleForms::Words& words, const QColor& defaultColor);
+    // This arrangement at the largest size that fits a square of side `side`.
+    IconTextLayout fittedTo(int side) const;
+    // The pixel size fittedTo(side) is expected to reach, within a pixel or so of hinting.
+    double estimatedPixelSize(int side) const { return m_pixelsPerSide * side; }
 
     // The font of a run, without its size.
     static QFont fontFor(const cocoa::TextAttributes& attributes);
@@ -44,8 +49,19 @@ public:
         QColor color;
         QPointF origin; // of its baseline, from the top left of the text's ink
     };
+    struct Run {
+        QString text;
+        QFont font;
+        QColor color;
+        double size = 0; // the title's own size; the drawn size is this times the scale
+    };
+    using Word = std::vector<Run>;
 
 private:
+    std::vector<Word> m_words;
+    std::vector<size_t> m_lineEnds; // the index after each line's last word
+    double m_largest = 0;           // the title's largest size
+    double m_pixelsPerSide = 0;     // the largest font's pixel size per pixel of the square
     std::vector<Piece> m_pieces;
     QSizeF m_size;
     int m_pixelSize = 0;

@@ -20,8 +20,8 @@ constexpr int kRetryMilliseconds = 5000;
 } // namespace
 
 StatusBarConnection::StatusBarConnection(const QString& serviceName, QObject* item,
-                                         QObject* menu, QObject* parent)
-    : QObject(parent), m_serviceName(serviceName), m_item(item), m_menu(menu),
+                                         QObject* menu, QObject* noMenu, QObject* parent)
+    : QObject(parent), m_serviceName(serviceName), m_item(item), m_menu(menu), m_noMenu(noMenu),
       m_connection(QString())
 {
     if (!QCoreApplication::instance()) {
@@ -58,6 +58,8 @@ void StatusBarConnection::connectToBus()
     m_connection.registerObject(QString::fromLatin1(kItemPath), m_item,
                                 QDBusConnection::ExportAdaptors);
     m_connection.registerObject(QString::fromLatin1(kMenuPath), m_menu,
+                                QDBusConnection::ExportAdaptors);
+    m_connection.registerObject(QString::fromLatin1(kNoMenuPath), m_noMenu,
                                 QDBusConnection::ExportAdaptors);
     // libdbus tells a connection that lost its bus with this signal of its own.
     m_connection.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
@@ -110,6 +112,7 @@ void StatusBarConnection::leaveBus()
         emit lookChanged(PanelLook::TextInIcon);
     m_connection.unregisterObject(QString::fromLatin1(kItemPath));
     m_connection.unregisterObject(QString::fromLatin1(kMenuPath));
+    m_connection.unregisterObject(QString::fromLatin1(kNoMenuPath));
     // The connection closes once no QDBusConnection refers to it any more.
     m_connection = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(m_serviceName);

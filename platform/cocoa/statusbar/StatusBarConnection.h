@@ -12,7 +12,7 @@ class QDBusServiceWatcher;
 class QTimer;
 
 // One status item's own connection to the session bus. It exports the item at
-// /StatusNotifierItem and its menu at /MenuBar, owns the item's well-known name and registers
+// /StatusNotifierItem, its menu at /MenuBar and an empty menu at /NO_DBUSMENU, owns the item's well-known name and registers
 // that name with org.kde.StatusNotifierWatcher, again whenever a watcher appears. Every call to
 // the bus is asynchronous except the connection itself. Without an application object, a
 // session bus or a watcher it says so once (StatusBarDiagnostics) and the item goes on working
@@ -26,9 +26,13 @@ public:
     static constexpr const char* kWatcherService = "org.kde.StatusNotifierWatcher";
     static constexpr const char* kItemPath = "/StatusNotifierItem";
     static constexpr const char* kMenuPath = "/MenuBar";
+    // Where an item without a menu points. Hosts take the path as "no menu"; one that reads
+    // it all the same (Xfce's tray asks again and again while nothing answers) finds an empty
+    // menu there.
+    static constexpr const char* kNoMenuPath = "/NO_DBUSMENU";
 
     StatusBarConnection(const QString& serviceName, QObject* item, QObject* menu,
-                        QObject* parent = nullptr);
+                        QObject* noMenu, QObject* parent = nullptr);
     ~StatusBarConnection() override;
 
     bool isConnected() const { return m_connected; }
@@ -54,6 +58,7 @@ private:
     QString m_serviceName;
     QObject* m_item = nullptr;
     QObject* m_menu = nullptr;
+    QObject* m_noMenu = nullptr;
     QTimer* m_retry = nullptr;
     QDBusConnection m_connection;
     QDBusServiceWatcher* m_watcher = nullptr;

@@ -17,8 +17,6 @@
 namespace {
 
 std::atomic<int> s_itemCount{0};
-// What hosts expect of an item that has no menu.
-constexpr const char* kNoMenuPath = "/NO_DBUSMENU";
 
 std::set<int>& slotsInUse()
 {
@@ -49,9 +47,11 @@ StatusItemPrivate::StatusItemPrivate() : m_slot(takeSlot())
                .arg(application.isEmpty() ? QStringLiteral("cocoa") : application)
                .arg(m_slot);
     m_exporter = new DBusMenuExporter(this);
+    auto* noMenu = new DBusMenuExporter(this);
     new StatusNotifierItemAdaptor(this);
     new DBusMenuAdaptor(m_exporter);
-    m_connection = new StatusBarConnection(m_serviceName, this, m_exporter, this);
+    new DBusMenuAdaptor(noMenu);
+    m_connection = new StatusBarConnection(m_serviceName, this, m_exporter, noMenu, this);
     m_look = m_connection->look();
     connect(m_connection, &StatusBarConnection::lookChanged, this, &StatusItemPrivate::setLook);
 }
@@ -126,7 +126,8 @@ void StatusItemPrivate::redrawIcon()
 QDBusObjectPath StatusItemPrivate::menu() const
 {
     return QDBusObjectPath(
-        QString::fromLatin1(m_hasMenu ? StatusBarConnection::kMenuPath : kNoMenuPath));
+        QString::fromLatin1(m_hasMenu ? StatusBarConnection::kMenuPath
+                                      : StatusBarConnection::kNoMenuPath));
 }
 
 QString StatusItemPrivate::toolTipTitle() const

@@ -287,7 +287,12 @@ TEST_F(StatusItemOnBus, AnItemWithoutAMenuSaysSo)
     ASSERT_TRUE(waitForRegistration(item));
     const QString service = item.serviceName();
     EXPECT_FALSE(m_panel.property(service, "ItemIsMenu").value_or(true).toBool());
-    EXPECT_EQ(m_panel.menuPath(service), "/NO_DBUSMENU") << "no path to an empty menu";
+    EXPECT_EQ(m_panel.menuPath(service), "/NO_DBUSMENU") << "the path hosts take for no menu";
+    // A host that reads it all the same gets an answer (a missing object makes Xfce's tray
+    // ask again without end), and nothing in it.
+    const auto nothing = m_panel.layout(service);
+    ASSERT_TRUE(nothing);
+    EXPECT_TRUE(nothing->root.children.isEmpty());
     EXPECT_EQ(m_panel.toolTip(service)->title, "Uptime 3d 4h");
 
     MenuNode root;
