@@ -35,6 +35,13 @@ void paintPlate(QPainter& painter, int side, const QColor& color)
     painter.drawRoundedRect(QRectF(0, 0, side, side), radius, radius);
 }
 
+std::optional<QColor> mostCounted(const std::map<QRgb, size_t>& counts)
+{
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? std::nullopt : std::optional<QColor>(QColor(most->first));
+}
+
 // The colour most of the title's coloured characters ask for.
 std::optional<QColor> titleColor(const AttributedText& title)
 {
@@ -43,11 +50,7 @@ std::optional<QColor> titleColor(const AttributedText& title)
         if (const auto& c = run.attributes.color)
             counts[qRgb(c->red, c->green, c->blue)] += run.length;
     }
-    if (counts.empty())
-        return std::nullopt;
-    const auto most = std::max_element(counts.begin(), counts.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    return QColor(most->first);
+    return mostCounted(counts);
 }
 
 QColor mostUsed(const std::vector<QColor>& colors)
@@ -55,9 +58,7 @@ QColor mostUsed(const std::vector<QColor>& colors)
     std::map<QRgb, size_t> counts;
     for (const QColor& color : colors)
         counts[color.rgb()] += 1;
-    const auto most = std::max_element(counts.begin(), counts.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    return most == counts.end() ? IconRenderer::defaultTextColor() : QColor(most->first);
+    return mostCounted(counts).value_or(IconRenderer::defaultTextColor());
 }
 
 // The most complete form of the title that is still legible in the square; when none is, the

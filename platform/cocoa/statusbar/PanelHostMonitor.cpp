@@ -119,7 +119,10 @@ void PanelHostMonitor::namesListed(const std::shared_ptr<Survey>& state, const Q
             state->hostNames.append(name);
     }
     state->hasWatcher = names.contains(kWatcherService);
-    m_names->setWatchedServices(QStringList(state->hostNames) << kWatcherService);
+    // Each name watched is a match rule on the bus: change them only when the names changed.
+    const QStringList watched = QStringList(state->hostNames) << kWatcherService;
+    if (m_names->watchedServices() != watched)
+        m_names->setWatchedServices(watched);
     const QStringList asked = state->hasWatcher ? QStringList(state->hostNames) << kWatcherService
                                                 : state->hostNames;
     state->owners.resize(size_t(asked.size()));

@@ -207,11 +207,15 @@ TEST_F(Traywick, AStatusItemWithATitleAppearsInThePanel)
     EXPECT_TRUE((host().call<int32_t(FO)>("CocoaStatusItemKWB.HighlightMode as boolean",
                                           item->handle())));
 
-    // A second creation takes the first item out of the bar before it makes the next.
+    // A second creation takes the first item out of the bar before it makes the next, which
+    // keeps the Id, as the uptime item made again every half hour.
+    const QString id = m_panel.text(name, "Id");
+    EXPECT_FALSE(id.isEmpty());
     host().call<void(FO)>("CocoaStatusItemKWB.CreateMenu", item->handle());
-    EXPECT_TRUE(TestApplication::waitUntil([&] {
+    ASSERT_TRUE(TestApplication::waitUntil([&] {
         return m_watcher.registeredItems().size() == 1 && m_watcher.registeredItems()[0] != name;
     }));
+    EXPECT_EQ(m_panel.text(m_watcher.registeredItems()[0], "Id"), id);
 }
 
 TEST_F(Traywick, ThePositionComesFromTheItemsWindow)
