@@ -69,7 +69,7 @@ void updateWindow(id self)
     if (width == NSSquareStatusItemLength)
         width = kStatusBarThickness;
     else if (width < 0)
-        width = v->state->publisher ? v->state->publisher->iconImage().width() : 0;
+        width = v->state->publisher ? v->state->publisher->menuBarWidth() : 0;
     setStatusBarWindowSize(v->window, {width, kStatusBarThickness});
 }
 

@@ -26,6 +26,10 @@ public:
     // Called before every read by a panel, so that pending menu changes are published first.
     void setRefresher(std::function<void()> refresher);
     const MenuLayout& layout() const { return m_layout; }
+    // Hands pending menu changes over, as before every read by a panel.
+    void bringUpToDate();
+    // Performs an entry as a panel's "clicked" event does; false for an id not in the menu.
+    bool activate(int id) { return handleEvent(id, QStringLiteral("clicked")); }
 
     uint version() const { return 3; }
     QString textDirection() const { return QStringLiteral("ltr"); }
@@ -48,7 +52,6 @@ signals:
     void ItemActivationRequested(int id, uint timestamp);
 
 private:
-    void bringUpToDate();
     bool handleEvent(int id, const QString& eventId);
 
     MenuLayout m_layout;

@@ -1,5 +1,6 @@
 #include "StatusBarConnection.h"
 
+#include "PanelHostMonitor.h"
 #include "StatusBarDiagnostics.h"
 
 #include <QCoreApplication>
@@ -19,8 +20,8 @@ constexpr int kRetryMilliseconds = 5000;
 } // namespace
 
 StatusBarConnection::StatusBarConnection(const QString& serviceName, QObject* item,
-                                         QObject* menu, QObject* parent)
-    : QObject(parent), m_serviceName(serviceName), m_item(item), m_menu(menu),
+                                         QObject* menu, QObject* noMenu, QObject* parent)
+    : QObject(parent), m_serviceName(serviceName), m_item(item), m_menu(menu), m_noMenu(noMenu),
       m_connection(QString())
 {
     if (!QCoreApplication::instance()) {
@@ -36,6 +37,7 @@ StatusBarConnection::StatusBarConnection(const QString& serviceName, QObject* it
 
 StatusBarConnection::~StatusBarConnection()
 {
+    blockSignals(true); // the item is going too
     leaveBus();
 }
 
@@ -57,6 +59,8 @@ void StatusBarConnection::connectToBus()
                                 QDBusConnection::ExportAdaptors);
     m_connection.registerObject(QString::fromLatin1(kMenuPath), m_menu,
                                 QDBusConnection::ExportAdaptors);
+    m_connection.registerObject(QString::fromLatin1(kNoMenuPath), m_noMenu,
+                                QDBusConnection::ExportAdaptors);
     // libdbus tells a connection that lost its bus with this signal of its own.
     m_connection.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
                          QStringLiteral("org.freedesktop.DBus.Local"),
@@ -71,7 +75,14 @@ void StatusBarConnection::connectToBus()
         StatusBarDiagnostics::report(StatusBarDiagnostics::Problem::NoWatcher,
                                      QStringLiteral("it left the bus"));
     });
+    m_hosts = new PanelHostMonitor(m_connection, this);
+    connect(m_hosts, &PanelHostMonitor::lookChanged, this, &StatusBarConnection::lookChanged);
     requestName();
+}
+
+PanelLook StatusBarConnection::look() const
+{
+    return m_hosts ? m_hosts->look() : PanelLook::TextInIcon;
 }
 
 void StatusBarConnection::busDisconnected()
@@ -93,8 +104,15 @@ void StatusBarConnection::leaveBus()
         delete call;
     delete m_watcher;
     m_watcher = nullptr;
+    // What is learnt on the next bus starts from nothing known.
+    const bool wasLabel = look() != PanelLook::TextInIcon;
+    delete m_hosts;
+    m_hosts = nullptr;
+    if (wasLabel)
+        emit lookChanged(PanelLook::TextInIcon);
     m_connection.unregisterObject(QString::fromLatin1(kItemPath));
     m_connection.unregisterObject(QString::fromLatin1(kMenuPath));
+    m_connection.unregisterObject(QString::fromLatin1(kNoMenuPath));
     // The connection closes once no QDBusConnection refers to it any more.
     m_connection = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(m_serviceName);

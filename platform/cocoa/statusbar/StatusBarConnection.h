@@ -1,20 +1,24 @@
 #pragma once
 
+#include "PanelLook.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
 
+class PanelHostMonitor;
 class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
 class QTimer;
 
 // One status item's own connection to the session bus. It exports the item at
-// /StatusNotifierItem and its menu at /MenuBar, owns the item's well-known name and registers
+// /StatusNotifierItem, its menu at /MenuBar and an empty menu at /NO_DBUSMENU, owns the item's well-known name and registers
 // that name with org.kde.StatusNotifierWatcher, again whenever a watcher appears. Every call to
 // the bus is asynchronous except the connection itself. Without an application object, a
 // session bus or a watcher it says so once (StatusBarDiagnostics) and the item goes on working
 // inside the program. A bus that is missing or goes away (a session restarting it) is tried
-// again every few seconds, and everything above is done again once it answers.
+// again every few seconds, and everything above is done again once it answers. While connected,
+// a PanelHostMonitor tells which look suits the panels on the bus.
 class StatusBarConnection : public QObject {
     Q_OBJECT
 
@@ -22,14 +26,23 @@ public:
     static constexpr const char* kWatcherService = "org.kde.StatusNotifierWatcher";
     static constexpr const char* kItemPath = "/StatusNotifierItem";
     static constexpr const char* kMenuPath = "/MenuBar";
+    // Where an item without a menu points. Hosts take the path as "no menu"; one that reads
+    // it all the same (Xfce's tray asks again and again while nothing answers) finds an empty
+    // menu there.
+    static constexpr const char* kNoMenuPath = "/NO_DBUSMENU";
 
     StatusBarConnection(const QString& serviceName, QObject* item, QObject* menu,
-                        QObject* parent = nullptr);
+                        QObject* noMenu, QObject* parent = nullptr);
     ~StatusBarConnection() override;
 
     bool isConnected() const { return m_connected; }
     QString serviceName() const { return m_serviceName; }
     QDBusConnection connection() const { return m_connection; }
+    // The look that suits the panels on the bus; text in the icon while nothing is known.
+    PanelLook look() const;
+
+signals:
+    void lookChanged(PanelLook look);
 
 private slots:
     void busDisconnected();
@@ -45,9 +58,11 @@ private:
     QString m_serviceName;
     QObject* m_item = nullptr;
     QObject* m_menu = nullptr;
+    QObject* m_noMenu = nullptr;
     QTimer* m_retry = nullptr;
     QDBusConnection m_connection;
     QDBusServiceWatcher* m_watcher = nullptr;
+    PanelHostMonitor* m_hosts = nullptr;
     bool m_connected = false;
     bool m_nameOwned = false;
 };

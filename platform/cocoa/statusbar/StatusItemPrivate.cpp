@@ -1,41 +1,67 @@
 #include "StatusItemPrivate_p.h"
 
+#include "IconRenderer.h"
 #include "MainLoopTask.h"
+#include "MenuPopup.h"
 #include "StatusBarConnection.h"
 #include "dbusmenuadaptor.h"
 #include "statusnotifieritemadaptor.h"
 
 #include <QCoreApplication>
+#include <QMenu>
 
 #include <atomic>
+#include <set>
 #include <unistd.h>
 
 namespace {
 
 std::atomic<int> s_itemCount{0};
 
+std::set<int>& slotsInUse()
+{
+    static std::set<int> inUse;
+    return inUse;
+}
+
+int takeSlot()
+{
+    int slot = 1;
+    while (slotsInUse().contains(slot))
+        ++slot;
+    slotsInUse().insert(slot);
+    return slot;
+}
+
 } // namespace
 
-StatusItemPrivate::StatusItemPrivate()
+StatusItemPrivate::StatusItemPrivate() : m_slot(takeSlot())
 {
     registerStatusNotifierTypes();
-    const int number = ++s_itemCount;
-    m_serviceName = QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(getpid()).arg(number);
+    // The bus name is new for every item: the name of the item before may not be free yet.
+    m_serviceName =
+        QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(getpid()).arg(++s_itemCount);
     const QString application =
         QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
     m_id = QStringLiteral("%1-%2")
                .arg(application.isEmpty() ? QStringLiteral("cocoa") : application)
-               .arg(number);
+               .arg(m_slot);
     m_exporter = new DBusMenuExporter(this);
+    auto* noMenu = new DBusMenuExporter(this);
     new StatusNotifierItemAdaptor(this);
     new DBusMenuAdaptor(m_exporter);
-    m_connection = new StatusBarConnection(m_serviceName, this, m_exporter, this);
+    new DBusMenuAdaptor(noMenu);
+    m_connection = new StatusBarConnection(m_serviceName, this, m_exporter, noMenu, this);
+    m_look = m_connection->look();
+    connect(m_connection, &StatusBarConnection::lookChanged, this, &StatusItemPrivate::setLook);
 }
 
 StatusItemPrivate::~StatusItemPrivate()
 {
+    delete m_popup;
     delete m_connection; // leaves the bus before the exported objects go
     m_connection = nullptr;
+    slotsInUse().erase(m_slot);
 }
 
 void StatusItemPrivate::setTitle(const cocoa::AttributedText& title)
@@ -63,6 +89,14 @@ void StatusItemPrivate::setImage(const QImage& image)
     redrawIcon();
 }
 
+void StatusItemPrivate::setLook(PanelLook look)
+{
+    if (look == m_look)
+        return;
+    m_look = look;
+    redrawIcon();
+}
+
 void StatusItemPrivate::setToolTip(const QString& toolTip)
 {
     const QString previous = toolTipTitle();
@@ -79,25 +113,21 @@ void StatusItemPrivate::setActions(std::function<void()> primary, std::function<
 
 void StatusItemPrivate::redrawIcon()
 {
-    QImage icon = m_renderer.render(m_image, m_title);
-    IconPixmap pixmap = IconRenderer::toIconPixmap(icon);
-    m_icon = std::move(icon);
-    if (pixmap == m_pixmap)
+    IconPixmapList pixmaps;
+    for (const QImage& square : IconRenderer::render(m_image, m_title, m_look))
+        pixmaps.append(IconRenderer::toIconPixmap(square));
+    m_menuBarWidth = IconRenderer::menuBarWidth(m_image, m_title);
+    if (pixmaps == m_pixmaps)
         return;
-    m_pixmap = std::move(pixmap);
+    m_pixmaps = std::move(pixmaps);
     emit NewIcon();
 }
 
 QDBusObjectPath StatusItemPrivate::menu() const
 {
-    return QDBusObjectPath(QString::fromLatin1(StatusBarConnection::kMenuPath));
-}
-
-IconPixmapList StatusItemPrivate::iconPixmap() const
-{
-    if (m_pixmap.bytes.isEmpty())
-        return {};
-    return {m_pixmap};
+    return QDBusObjectPath(
+        QString::fromLatin1(m_hasMenu ? StatusBarConnection::kMenuPath
+                                      : StatusBarConnection::kNoMenuPath));
 }
 
 QString StatusItemPrivate::toolTipTitle() const
@@ -110,11 +140,18 @@ StatusNotifierToolTip StatusItemPrivate::toolTip() const
     return {QString(), {}, toolTipTitle(), QString()};
 }
 
-void StatusItemPrivate::ContextMenu(int, int) {}
-
-void StatusItemPrivate::Activate(int, int)
+void StatusItemPrivate::ContextMenu(int x, int y)
 {
-    perform(m_primaryAction);
+    showMenu(x, y);
+}
+
+// A host that asks an item which is a menu to activate draws no menu of its own.
+void StatusItemPrivate::Activate(int x, int y)
+{
+    if (m_hasMenu)
+        showMenu(x, y);
+    else
+        perform(m_primaryAction);
 }
 
 void StatusItemPrivate::SecondaryActivate(int, int)
@@ -128,4 +165,25 @@ void StatusItemPrivate::perform(const std::function<void()>& action)
 {
     if (m_enabled && action)
         MainLoopTask::post(this, action);
+}
+
+void StatusItemPrivate::showMenu(int x, int y)
+{
+    if (m_enabled && m_hasMenu)
+        MainLoopTask::post(this, [this, x, y] { popUpMenu(QPoint(x, y)); });
+}
+
+void StatusItemPrivate::popUpMenu(const QPoint& position)
+{
+    m_exporter->bringUpToDate();
+    if (!m_hasMenu)
+        return;
+    delete m_popup;
+    const QPointer<DBusMenuExporter> exporter(m_exporter);
+    m_popup = MenuPopup::create(m_exporter->layout().layout(0, -1, {}), [exporter](int id) {
+        if (exporter)
+            exporter->activate(id);
+    });
+    if (m_popup)
+        m_popup->popup(position);
 }

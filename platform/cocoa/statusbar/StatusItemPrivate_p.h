@@ -2,20 +2,24 @@
 
 #include "AttributedText.h"
 #include "DBusMenuExporter.h"
-#include "IconRenderer.h"
+#include "PanelLook.h"
 #include "StatusNotifierTypes.h"
 
 #include <QDBusObjectPath>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
+class QMenu;
 class StatusBarConnection;
 
 // The state of one published status item and the object that the generated
 // org.kde.StatusNotifierItem adaptor forwards to: its properties carry the D-Bus names, and its
-// signals go out only when what a panel shows changed. Main thread only.
+// signals go out only when what a panel shows changed. Its Id is the program's name and the
+// lowest number no other item of the process holds, so an item made again (after the previous
+// one left) gets the Id it had. Main thread only.
 class StatusItemPrivate : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString Category READ category)
@@ -46,13 +50,15 @@ public:
     void setImage(const QImage& image);
     void setToolTip(const QString& toolTip);
     void setHasMenu(bool hasMenu) { m_hasMenu = hasMenu; }
+    void setLook(PanelLook look);
     void setActions(std::function<void()> primary, std::function<void()> secondary);
     void setEnabled(bool enabled) { m_enabled = enabled; }
 
     DBusMenuExporter* exporter() const { return m_exporter; }
     StatusBarConnection* connection() const { return m_connection; }
     QString serviceName() const { return m_serviceName; }
-    QImage iconImage() const { return m_icon; }
+    PanelLook look() const { return m_look; }
+    int menuBarWidth() const { return m_menuBarWidth; }
 
     QString category() const { return QStringLiteral("ApplicationStatus"); }
     QString id() const { return m_id; }
@@ -62,7 +68,7 @@ public:
     QString emptyText() const { return {}; }
     QDBusObjectPath menu() const;
     bool itemIsMenu() const { return m_hasMenu; }
-    IconPixmapList iconPixmap() const;
+    IconPixmapList iconPixmap() const { return m_pixmaps; }
     IconPixmapList noPixmap() const { return {}; }
     StatusNotifierToolTip toolTip() const;
     uint orderingIndex() const { return 0; }
@@ -86,8 +92,11 @@ private:
     void redrawIcon();
     QString toolTipTitle() const;
     void perform(const std::function<void()>& action);
+    void showMenu(int x, int y);
+    void popUpMenu(const QPoint& position);
 
     QString m_serviceName;
+    int m_slot = 0;
     QString m_id;
     cocoa::AttributedText m_title;
     QString m_titleText;
@@ -95,9 +104,10 @@ private:
     QString m_toolTip;
     bool m_hasMenu = false;
     bool m_enabled = true;
-    IconRenderer m_renderer;
-    QImage m_icon;
-    IconPixmap m_pixmap;
+    PanelLook m_look = PanelLook::TextInIcon;
+    IconPixmapList m_pixmaps;
+    int m_menuBarWidth = 0;
+    QPointer<QMenu> m_popup;
     std::function<void()> m_primaryAction;
     std::function<void()> m_secondaryAction;
     DBusMenuExporter* m_exporter = nullptr;

@@ -54,9 +54,19 @@ bool StatusItemPublisher::isOnBus() const
     return d->connection()->isConnected();
 }
 
-QImage StatusItemPublisher::iconImage() const
+IconPixmapList StatusItemPublisher::iconPixmaps() const
 {
-    return d->iconImage();
+    return d->iconPixmap();
+}
+
+PanelLook StatusItemPublisher::look() const
+{
+    return d->look();
+}
+
+int StatusItemPublisher::menuBarWidth() const
+{
+    return d->menuBarWidth();
 }
 
 const DBusMenuExporter& StatusItemPublisher::menuExporter() const

@@ -1,6 +1,7 @@
 // NSStatusBar, NSStatusItem, NSMenu and NSMenuItem on a private session bus, read as a panel
 // reads them.
 #include "CocoaTestKit.h"
+#include "IconRenderer.h"
 #include "PanelClient.h"
 #include "PrivateSessionBus.h"
 #include "StderrCapture.h"
@@ -204,9 +205,12 @@ TEST_F(CocoaStatusBar, AnImageFromABitmapShowsInTheIconPixmap)
     msg<void>(item, "setImage:", image);
     const QString service = registeredName(1);
     const auto icon = m_panel.iconPixmap(service);
-    ASSERT_TRUE(icon && icon->size() == 1);
-    EXPECT_EQ(icon->first().width, 14);
-    EXPECT_EQ(imageOf(icon->first()).pixelColor(7, 7), QColor(0, 0, 255));
+    ASSERT_TRUE(icon && icon->size() == qsizetype(IconRenderer::kSizes.size()));
+    for (const IconPixmap& pixmap : *icon) {
+        // No title: the picture is the icon, centred in every square.
+        EXPECT_EQ(pixmap.height, pixmap.width);
+        EXPECT_EQ(imageOf(pixmap).pixelColor(pixmap.width / 2, pixmap.width / 2), QColor(0, 0, 255));
+    }
 }
 
 TEST_F(CocoaStatusBar, TheMenuShowsItsItemsAndAClickSendsTheItemsActionOnce)
@@ -271,7 +275,7 @@ TEST_F(CocoaStatusBar, AChangeMadeRightAfterSetMenuStillReachesThePanel)
 {
     const id item = newItem();
     const QString service = registeredName(1);
-    m_panel.watch(service);
+    m_panel.watch(service, QStringLiteral("/MenuBar"));
     TestApplication::settle(100);
 
     // -setMenu: publishes at once; the change that follows in the same turn of the main loop

@@ -19,7 +19,7 @@ TEST(StatusItemWithoutBus, WorksAndSaysOnceWhy)
         StatusItemPublisher second;
         EXPECT_FALSE(first.isOnBus());
         first.setTitle(cocoa::AttributedText::plain(u"7.00 GB"));
-        EXPECT_FALSE(first.iconImage().isNull()) << "the item keeps working in the program";
+        EXPECT_FALSE(first.iconPixmaps().isEmpty()) << "the item keeps working in the program";
 
         MenuNode root;
         MenuNode quit;

@@ -1,4 +1,6 @@
 // Status items on a private session bus, read as a panel reads them.
+#include "IconPixels.h"
+#include "IconRenderer.h"
 #include "PanelClient.h"
 #include "PrivateSessionBus.h"
 #include "RtfReader.h"
@@ -7,6 +9,9 @@
 #include "TestApplication.h"
 #include "TestWatcher.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -78,14 +83,19 @@ TEST_F(StatusItemOnBus, RegistersAndShowsItsTitle)
     EXPECT_EQ(m_panel.text(service, "Category"), "ApplicationStatus");
     EXPECT_EQ(m_panel.text(service, "Status"), "Active");
     EXPECT_FALSE(m_panel.text(service, "Id").isEmpty());
-    EXPECT_EQ(m_panel.menuPath(service), "/MenuBar");
+    EXPECT_EQ(m_panel.menuPath(service), "/NO_DBUSMENU");
     const auto toolTip = m_panel.toolTip(service);
     ASSERT_TRUE(toolTip);
     EXPECT_EQ(toolTip->title, "12.34 GB");
     const auto icon = m_panel.iconPixmap(service);
-    ASSERT_TRUE(icon && icon->size() == 1);
-    EXPECT_GT(icon->first().width, 0);
-    EXPECT_EQ(icon->first().bytes.size(), icon->first().width * icon->first().height * 4);
+    ASSERT_TRUE(icon);
+    ASSERT_EQ(icon->size(), qsizetype(IconRenderer::kSizes.size()));
+    for (qsizetype i = 0; i < icon->size(); ++i) {
+        const IconPixmap& pixmap = icon->at(i);
+        EXPECT_EQ(pixmap.width, IconRenderer::kSizes[size_t(i)]);
+        EXPECT_EQ(pixmap.height, pixmap.width) << "hosts drop or squeeze pixmaps that are not square";
+        EXPECT_EQ(pixmap.bytes.size(), pixmap.width * pixmap.height * 4);
+    }
 }
 
 TEST_F(StatusItemOnBus, TheRichTitlesColourShowsInTheIconPixmap)
@@ -98,8 +108,8 @@ TEST_F(StatusItemOnBus, TheRichTitlesColourShowsInTheIconPixmap)
     item.setTitle(title.text);
     ASSERT_TRUE(waitForRegistration(item));
     const auto icon = m_panel.iconPixmap(item.serviceName());
-    ASSERT_TRUE(icon && !icon->isEmpty());
-    EXPECT_GT(pixelsNear(imageOf(icon->first()), kWarning), 10);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(IconPixels::textProblems(*icon, kWarning), "");
     EXPECT_EQ(m_panel.text(item.serviceName(), "XAyatanaLabel"), "3.21 GB");
 }
 
@@ -268,4 +278,116 @@ TEST(StatusItemWithoutWatcher, SaysOnceWhyNothingShowsAndRegistersWhenAWatcherCo
     EXPECT_TRUE(TestApplication::waitUntil(
         [&] { return another.registrations(first.serviceName()) == 1; }))
         << "registers again whenever a watcher appears";
+}
+
+TEST_F(StatusItemOnBus, AnItemWithoutAMenuSaysSo)
+{
+    StatusItemPublisher item;
+    item.setTitle(AttributedText::plain(u"Uptime 3d 4h"));
+    ASSERT_TRUE(waitForRegistration(item));
+    const QString service = item.serviceName();
+    EXPECT_FALSE(m_panel.property(service, "ItemIsMenu").value_or(true).toBool());
+    EXPECT_EQ(m_panel.menuPath(service), "/NO_DBUSMENU") << "the path hosts take for no menu";
+    // A host that reads it all the same gets an answer (a missing object makes Xfce's tray
+    // ask again without end), and nothing in it.
+    const auto nothing = m_panel.layout(service);
+    ASSERT_TRUE(nothing);
+    EXPECT_TRUE(nothing->root.children.isEmpty());
+    EXPECT_EQ(m_panel.toolTip(service)->title, "Uptime 3d 4h");
+
+    MenuNode root;
+    root.children = {entry(QStringLiteral("Quit"), true)};
+    item.setMenu(&root);
+    EXPECT_TRUE(m_panel.property(service, "ItemIsMenu").value_or(false).toBool());
+    EXPECT_EQ(m_panel.menuPath(service), "/MenuBar");
+    item.setMenu(nullptr);
+    EXPECT_EQ(m_panel.menuPath(service), "/NO_DBUSMENU");
+}
+
+TEST_F(StatusItemOnBus, AnItemMadeAgainKeepsItsId)
+{
+    const QString program = QCoreApplication::applicationName();
+    auto first = std::make_unique<StatusItemPublisher>();
+    StatusItemPublisher second;
+    ASSERT_TRUE(waitForRegistration(*first));
+    ASSERT_TRUE(waitForRegistration(second));
+    EXPECT_EQ(m_panel.text(first->serviceName(), "Id"), program + "-1");
+    EXPECT_EQ(m_panel.text(second.serviceName(), "Id"), program + "-2");
+
+    // As the uptime item every half hour: the old item leaves, then the new one comes.
+    const QString firstName = first->serviceName();
+    first.reset();
+    StatusItemPublisher again;
+    ASSERT_TRUE(waitForRegistration(again));
+    EXPECT_NE(again.serviceName(), firstName) << "a bus name of its own";
+    EXPECT_EQ(m_panel.text(again.serviceName(), "Id"), program + "-1");
+    EXPECT_EQ(m_panel.text(second.serviceName(), "Id"), program + "-2");
+}
+
+namespace {
+
+QMenu* shownMenu()
+{
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QAction* actionNamed(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(StatusItemOnBus, AHostThatDrawsNoMenuGetsTheItemsOwnAndAChoiceActsOnce)
+{
+    int preferences = 0;
+    int clicks = 0;
+    MenuNode root;
+    root.children = {entry(QStringLiteral("Disk_1 8.00 GB"), true), separator(),
+                     entry(QStringLiteral("Total Free Space"), false),
+                     entry(QStringLiteral("Preferences"), true, [&] { ++preferences; })};
+    StatusItemPublisher item;
+    item.setActions([&] { ++clicks; }, {});
+    item.setMenu(&root);
+    ASSERT_TRUE(waitForRegistration(item));
+    const QString service = item.serviceName();
+
+    struct Case {
+        const char* how;
+        std::function<bool()> ask;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"ContextMenu", [&] { return m_panel.contextMenu(service, 40, 5); }, {40, 5}},
+        {"Activate on an item that is a menu", [&] { return m_panel.activate(service); }, {10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const int before = preferences;
+        ASSERT_TRUE(c.ask());
+        ASSERT_TRUE(TestApplication::waitUntil([] { return shownMenu() != nullptr; }));
+        QMenu* menu = shownMenu();
+        EXPECT_EQ(menu->pos(), c.at);
+        ASSERT_EQ(menu->actions().size(), 4);
+        EXPECT_TRUE(menu->actions()[1]->isSeparator());
+        EXPECT_NE(actionNamed(menu, QStringLiteral("Disk_1 8.00 GB")), nullptr);
+        EXPECT_FALSE(actionNamed(menu, QStringLiteral("Total Free Space"))->isEnabled());
+        QAction* choice = actionNamed(menu, QStringLiteral("Preferences"));
+        ASSERT_NE(choice, nullptr);
+        choice->trigger();
+        EXPECT_EQ(preferences, before) << "later, on the main loop";
+        menu->close();
+        TestApplication::settle();
+        EXPECT_EQ(preferences, before + 1);
+    }
+    EXPECT_EQ(clicks, 0) << "an item that is a menu shows it instead of acting";
+
+    item.setEnabled(false);
+    ASSERT_TRUE(m_panel.contextMenu(service, 40, 5));
+    TestApplication::settle();
+    EXPECT_EQ(shownMenu(), nullptr) << "a disabled item shows nothing";
 }

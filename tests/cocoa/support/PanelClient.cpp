@@ -137,10 +137,18 @@ bool PanelClient::activate(const QString& service, bool secondary)
     return call(activation).has_value();
 }
 
-void PanelClient::watch(const QString& service)
+bool PanelClient::contextMenu(const QString& service, int x, int y)
+{
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        service, QString::fromLatin1(kItemPath), kItemInterface, QStringLiteral("ContextMenu"));
+    request << x << y;
+    return call(request).has_value();
+}
+
+void PanelClient::watch(const QString& service, const QString& menuPathToCome)
 {
     QDBusConnection connection(m_connectionName);
-    const QString menu = menuPath(service);
+    const QString menu = menuPathToCome.isEmpty() ? menuPath(service) : menuPathToCome;
     connection.connect(service, QString::fromLatin1(kItemPath), kItemInterface, QString(), this,
                        SLOT(onSignal(QDBusMessage)));
     connection.connect(service, menu, kMenuInterface, QString(), this,

@@ -42,9 +42,11 @@ public:
     bool sendEvent(const QString& service, int id, const QString& eventId = "clicked");
     std::optional<bool> aboutToShow(const QString& service, int id);
     bool activate(const QString& service, bool secondary = false);
+    bool contextMenu(const QString& service, int x, int y);
 
-    // Counts from now on the signals of the item and of its menu.
-    void watch(const QString& service);
+    // Counts from now on the signals of the item and of its menu, at the item's Menu path or,
+    // for an item whose menu is still to come, at `menuPath`.
+    void watch(const QString& service, const QString& menuPath = {});
     int signalCount(const QString& name) const { return m_signalCounts.value(name); }
     QList<QVariant> lastArguments(const QString& name) const { return m_lastArguments.value(name); }
 

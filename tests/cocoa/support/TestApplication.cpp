@@ -1,9 +1,8 @@
 #include "TestApplication.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QThread>
 
 #include <cstdlib>
@@ -17,7 +16,7 @@ void TestApplication::ensure()
     static int argc = 1;
     static char name[] = "brenvik-test";
     static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv); // lives as long as the process
+    new QApplication(argc, argv); // lives as long as the process; widgets for popup menus
 }
 
 bool TestApplication::waitUntil(const std::function<bool()>& condition, int timeoutMs)

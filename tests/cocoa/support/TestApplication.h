@@ -2,7 +2,7 @@
 
 #include <functional>
 
-// The Qt application object of a test process: a QGuiApplication on the offscreen platform when
+// The Qt application object of a test process: a QApplication on the offscreen platform when
 // there is no display, made once and kept until the process ends.
 class TestApplication {
 public:

@@ -4,6 +4,9 @@
 
 #include "ClassTable.h"
 #include "MemoryBlock.h"
+#include "FakePanelHost.h"
+#include "IconPixels.h"
+#include "IconRenderer.h"
 #include "PanelClient.h"
 #include "PropertyAccess.h"
 #include "Runtime.h"
@@ -27,6 +30,8 @@ using fw::Ref;
 using FO = FrameworkObject;
 
 namespace {
+
+const QColor kWarningRed(200, 10, 20);
 
 TraywickHost& host()
 {
@@ -202,11 +207,15 @@ TEST_F(Traywick, AStatusItemWithATitleAppearsInThePanel)
     EXPECT_TRUE((host().call<int32_t(FO)>("CocoaStatusItemKWB.HighlightMode as boolean",
                                           item->handle())));
 
-    // A second creation takes the first item out of the bar before it makes the next.
+    // A second creation takes the first item out of the bar before it makes the next, which
+    // keeps the Id, as the uptime item made again every half hour.
+    const QString id = m_panel.text(name, "Id");
+    EXPECT_FALSE(id.isEmpty());
     host().call<void(FO)>("CocoaStatusItemKWB.CreateMenu", item->handle());
-    EXPECT_TRUE(TestApplication::waitUntil([&] {
+    ASSERT_TRUE(TestApplication::waitUntil([&] {
         return m_watcher.registeredItems().size() == 1 && m_watcher.registeredItems()[0] != name;
     }));
+    EXPECT_EQ(m_panel.text(m_watcher.registeredItems()[0], "Id"), id);
 }
 
 TEST_F(Traywick, ThePositionComesFromTheItemsWindow)
@@ -252,8 +261,8 @@ TEST_F(Traywick, TheWarningTitleShowsItsColourInTheIconPixmap)
     EXPECT_TRUE(setRich(item->handle(), programTitle(14, 200, 10, 20, "0.42 GB")));
     const QString name = service();
     const auto icon = m_panel.iconPixmap(name);
-    ASSERT_TRUE(icon && !icon->isEmpty());
-    EXPECT_GT(pixelsNear(imageOf(icon->first()), QColor(200, 10, 20)), 10);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(IconPixels::textProblems(*icon, kWarningRed), "");
     EXPECT_EQ(m_panel.text(name, "XAyatanaLabel"), "0.42 GB");
 
     EXPECT_FALSE(setRich(item->handle(), "no rtf at all"));
@@ -536,9 +545,12 @@ TEST_F(Traywick, MemoryBlockImagesCopyExactlyWidthTimesHeightPixels)
                                                 14);
     const QString name = service();
     auto icon = m_panel.iconPixmap(name);
-    ASSERT_TRUE(icon && icon->size() == 1);
-    EXPECT_EQ(icon->first().width, 14);
-    EXPECT_EQ(imageOf(icon->first()).pixelColor(13, 13), QColor(0, 0, 255));
+    ASSERT_TRUE(icon && icon->size() == qsizetype(IconRenderer::kSizes.size()));
+    // The 22-pixel square holds the 14 x 14 picture as it is, centred.
+    const QImage square = imageOf(icon->at(1));
+    EXPECT_EQ(square.pixelColor(4, 4), QColor(0, 0, 255));
+    EXPECT_EQ(square.pixelColor(17, 17), QColor(0, 0, 255));
+    EXPECT_EQ(square.pixelColor(3, 3).alpha(), 0);
 
     auto shortBlock = fw::MemoryBlock::create(783);
     ASSERT_TRUE(shortBlock.ok());
@@ -550,7 +562,7 @@ TEST_F(Traywick, MemoryBlockImagesCopyExactlyWidthTimesHeightPixels)
     })) << "a block too short gives no image and is not read past its end";
 }
 
-TEST_F(Traywick, TiffDataFromTheProgramShowsBesideTheTitle)
+TEST_F(Traywick, TiffDataFromTheProgramIsTheIconBesideALabelAndGivesWayToTheTitleElsewhere)
 {
     Ref<MyStatusItem> item = newStatusItem("3.00 GB");
     QFile file(QStringLiteral(COCOA_IMAGE_SAMPLES "/sample.tiff"));
@@ -558,19 +570,33 @@ TEST_F(Traywick, TiffDataFromTheProgramShowsBesideTheTitle)
     TestString tiff(fw::String::fromBytes(file.readAll().toStdString(), kRuntimeEncodingRawBytes));
     host().call<void(FO, RuntimeString*)>("CocoaStatusItemKWB.SetImageWithData(imagedata as string)",
                                           item->handle(), tiff.get());
-    const auto icon = m_panel.iconPixmap(service());
-    ASSERT_TRUE(icon && icon->size() == 1);
-    const QImage drawn = imageOf(icon->first());
-    EXPECT_GT(drawn.width(), 8 + 3) << "the image, then the title";
-    EXPECT_EQ(drawn.pixelColor(0, (drawn.height() - 8) / 2), QColor(0, 0, 255));
+    const QString name = service();
+    const QColor blue(0, 0, 255);
+    const auto shows = [&](const QColor& color) {
+        const auto icon = m_panel.iconPixmap(name);
+        return icon && icon->size() == qsizetype(IconRenderer::kSizes.size()) &&
+               IconPixels::textPixels(imageOf(icon->at(1)), color) > 0;
+    };
+    EXPECT_TRUE(shows(IconRenderer::defaultTextColor())) << "no host known to show labels";
+    EXPECT_FALSE(shows(blue));
 
-    TestString garbage(fw::String::fromBytes("not a picture", kRuntimeEncodingRawBytes));
-    host().call<void(FO, RuntimeString*)>("CocoaStatusItemKWB.SetImageWithData(imagedata as string)",
-                                          item->handle(), garbage.get());
-    ASSERT_TRUE(TestApplication::waitUntil([&] {
-        const auto now = m_panel.iconPixmap(service());
-        return now && !now->isEmpty() && now->first().width < drawn.width();
-    })) << "data that is no image leaves the item without one";
+    {
+        FakePanelHost shell(QStringLiteral("gnome-shell"), {QStringLiteral("org.kde.StatusNotifierHost-1")},
+                            QStringLiteral("org.kde.StatusNotifierHost-1"));
+        ASSERT_TRUE(TestApplication::waitUntil([&] { return shell.isReady(); }, 10000));
+        EXPECT_TRUE(TestApplication::waitUntil([&] { return shows(blue); })) << "the picture";
+        EXPECT_FALSE(shows(IconRenderer::defaultTextColor())) << "the label carries the title";
+        EXPECT_EQ(m_panel.text(name, "XAyatanaLabel"), "3.00 GB");
+
+        TestString garbage(fw::String::fromBytes("not a picture", kRuntimeEncodingRawBytes));
+        host().call<void(FO, RuntimeString*)>(
+            "CocoaStatusItemKWB.SetImageWithData(imagedata as string)", item->handle(),
+            garbage.get());
+        EXPECT_TRUE(TestApplication::waitUntil([&] {
+            const auto icon = m_panel.iconPixmap(name);
+            return icon && icon->isEmpty();
+        })) << "data that is no image leaves the item without one";
+    }
 }
 
 TEST_F(Traywick, WrappersShareTheCocoaMenusTheyWrap)
