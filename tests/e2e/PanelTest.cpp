@@ -32,8 +32,7 @@ class PanelTest : public E2ETest
 protected:
     void TearDown() override
     {
-        program().stop();
-        m_xfce.reset();
+        m_xfce.reset(); // before the display it runs on
         E2ETest::TearDown();
     }
 
