@@ -1,5 +1,6 @@
 // The program on a session whose display variables lead nowhere: it still starts, on the next
-// platform that opens (Wayland, then X11, then offscreen), and says once what it could not open.
+// platform that opens (Wayland, then X11, then offscreen), and says once what it could not open;
+// on a display that opens it says nothing of the kind.
 #include "E2ETest.h"
 #include "TestApplication.h"
 
@@ -13,8 +14,9 @@ const QString kNoXServer = QStringLiteral(":65000");
 
 struct Session {
     const char* name;
+    bool wayland;         // WAYLAND_DISPLAY names a compositor that is not there
     bool xServer;         // DISPLAY names the test's Xvfb; otherwise a display nobody serves
-    const char* expected; // the line, with %1 for the X display
+    const char* expected; // the line, with %1 for the X display; null: none
 };
 
 void PrintTo(const Session& session, std::ostream* os)
@@ -34,8 +36,9 @@ TEST_P(DisplayFallbackTest, ProgramStartsOnTheNextPlatformAndSaysSoOnce)
     }
     const QString x11 = session.xServer ? displayName() : kNoXServer;
     ProgramUnderTest::Options options;
-    options.variables = {{QStringLiteral("WAYLAND_DISPLAY"), kNoCompositor},
-                         {QStringLiteral("DISPLAY"), x11}};
+    options.variables.insert(QStringLiteral("DISPLAY"), x11);
+    if (session.wayland)
+        options.variables.insert(QStringLiteral("WAYLAND_DISPLAY"), kNoCompositor);
     ASSERT_TRUE(program().start(options)) << program().startError().toStdString();
 
     // A first start opens the first-run window: on the X display when X11 opened.
@@ -48,8 +51,10 @@ TEST_P(DisplayFallbackTest, ProgramStartsOnTheNextPlatformAndSaysSoOnce)
     EXPECT_TRUE(program().isRunning());
 
     const QStringList lines = program().log().split(QLatin1Char('\n'));
-    const QString expected = QString::fromLatin1(session.expected).arg(x11);
-    EXPECT_EQ(lines.filter(QStringLiteral("could not open")), QStringList{expected});
+    const QStringList expected = session.expected
+                                     ? QStringList{QString::fromLatin1(session.expected).arg(x11)}
+                                     : QStringList();
+    EXPECT_EQ(lines.filter(QStringLiteral("could not open")), expected);
     // Qt's own words on the failed platforms are held back.
     static const QRegularExpression qtPlatformWords(
         QStringLiteral("qt\\.qpa|platform plugin|wl_display"));
@@ -59,10 +64,11 @@ TEST_P(DisplayFallbackTest, ProgramStartsOnTheNextPlatformAndSaysSoOnce)
 INSTANTIATE_TEST_SUITE_P(
     Sessions, DisplayFallbackTest,
     ::testing::Values(
-        Session{"WaylandGoneX11Opens", true,
+        Session{"X11Opens", false, true, nullptr},
+        Session{"WaylandGoneX11Opens", true, true,
                 "Brenvik: could not open the Wayland display \"brenvik-no-compositor\"; using "
                 "the X11 display \"%1\""},
-        Session{"NeitherOpens", false,
+        Session{"NeitherOpens", true, false,
                 "Brenvik: could not open the Wayland display \"brenvik-no-compositor\" nor the "
                 "X11 display \"%1\"; running offscreen, no window shows"}),
     [](const ::testing::TestParamInfo<Session>& info) { return std::string(info.param.name); });
