@@ -62,6 +62,9 @@ void E2ETest::TearDown()
                   << "):\n"
                   << m_program->log().right(6000).toStdString() << std::endl;
     m_program.reset();
+    if (m_display && !m_display->endState().isEmpty())
+        ADD_FAILURE() << "the test's X display " << m_display->name().toStdString()
+                      << " went away during the test: " << m_display->endState().toStdString();
     m_windows.reset();
     m_display.reset();
     m_panel.reset();

@@ -16,9 +16,10 @@ namespace
 
 // WCAG's minimum contrast for normal text.
 constexpr double kTextContrast = 4.5;
-// A figure readable at a glance has at least a few strokes of its digits at that contrast:
-// one digit of 16 px text has about ten such pixels.
-constexpr int kLegiblePixels = 20;
+// A figure readable at a glance has its strokes at that contrast: a digit or letter of 16 px
+// text has ten to fifteen such pixels, so two of them pass. The disk picture alone, 16 px
+// wide, has about twenty, which must not pass for text.
+constexpr int kLegiblePixels = 30;
 // The warning colour must show as more than a stray pixel or two.
 constexpr int kWarningPixels = 6;
 // The program under valgrind takes long to start.

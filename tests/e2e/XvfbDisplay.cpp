@@ -70,3 +70,12 @@ bool XvfbDisplay::start()
     m_name = QStringLiteral(":%1").arg(number);
     return true;
 }
+
+QString XvfbDisplay::endState() const
+{
+    if (m_process.state() != QProcess::NotRunning)
+        return {};
+    return m_process.exitStatus() == QProcess::CrashExit
+               ? QStringLiteral("Xvfb was killed")
+               : QStringLiteral("Xvfb ended with exit code %1").arg(m_process.exitCode());
+}

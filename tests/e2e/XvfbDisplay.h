@@ -19,6 +19,8 @@ public:
     bool start();
     QString startError() const { return m_startError; }
     QString name() const { return m_name; } // ":N"
+    // Empty while the server runs; otherwise how it ended, for a test whose windows vanished.
+    QString endState() const;
 
 private:
     QProcess m_process;
