@@ -4,7 +4,7 @@
 
 BRENVIK_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
+    qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-wayland
     libplist-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libpulse-dev
     dbus dbus-bin fonts-liberation2
 )
@@ -14,6 +14,7 @@ BRENVIK_TEST_PACKAGES=(
     python3 python3-aiosmtpd python3-dbus openssl
     imagemagick valgrind adwaita-icon-theme
     xvfb xdotool x11-utils x11-xserver-utils
+    xfce4-panel xfce4-sntray-plugin xfconf
 )
 
 ensure_packages() {

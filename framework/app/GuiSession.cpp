@@ -1,27 +1,16 @@
 #include "GuiSession.h"
 
-#include <QApplication>
+#include "PlatformChoice.h"
 
-#include <cstdlib>
+#include <QApplication>
 
 namespace fw
 {
 
-namespace
+QApplication* GuiSession::create(int& argc, char** argv)
 {
-
-bool isSet(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
-} // namespace
-
-void GuiSession::choosePlatform()
-{
-    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PlatformChoice choice; // settled once the QApplication exists
+    return new QApplication(argc, argv);
 }
 
 void GuiSession::configure(QApplication& app)
@@ -37,8 +26,7 @@ GuiSession::GuiSession(int& argc, char** argv)
         configure(*existing);
         return;
     }
-    choosePlatform();
-    m_created = new QApplication(argc, argv);
+    m_created = create(argc, argv);
     configure(*m_created);
 }
 
@@ -54,9 +42,8 @@ QApplication& GuiSession::ensure()
     static int argc = 1;
     static char name[] = "brenvik";
     static char* argv[] = {name, nullptr};
-    choosePlatform();
     // Lives until the process ends: tests of every layer share it.
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = create(argc, argv);
     configure(*app);
     return *app;
 }

@@ -5,10 +5,10 @@ class QApplication;
 namespace fw
 {
 
-// The process's QApplication. With neither DISPLAY nor WAYLAND_DISPLAY set (and no platform
-// chosen in QT_QPA_PLATFORM), Qt's offscreen platform is chosen before the QApplication
-// exists, so the program and every test run headless. Quitting when the last window closes is
-// turned off: a status-bar program has no main window. Main thread only.
+// The process's QApplication, on the platform PlatformChoice finds: the display the session
+// names, Wayland before X11, else offscreen (with no display at all, so the program and every
+// test run headless). Quitting when the last window closes is turned off: a status-bar program
+// has no main window. Main thread only.
 class GuiSession
 {
 public:
@@ -23,7 +23,7 @@ public:
     static bool isOffscreen();
 
 private:
-    static void choosePlatform();
+    static QApplication* create(int& argc, char** argv);
     static void configure(QApplication& app);
 
     QApplication* m_created = nullptr;

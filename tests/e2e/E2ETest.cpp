@@ -5,6 +5,8 @@
 #include "StatusNotifierTypes.h"
 #include "TestApplication.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -60,6 +62,9 @@ void E2ETest::TearDown()
                   << "):\n"
                   << m_program->log().right(6000).toStdString() << std::endl;
     m_program.reset();
+    if (m_display && !m_display->endState().isEmpty())
+        ADD_FAILURE() << "the test's X display " << m_display->name().toStdString()
+                      << " went away during the test: " << m_display->endState().toStdString();
     m_windows.reset();
     m_display.reset();
     m_panel.reset();
@@ -98,10 +103,27 @@ void E2ETest::startDisplay()
     m_windows = std::make_unique<DisplayWindows>(m_display->name());
 }
 
+QString E2ETest::displayName() const
+{
+    return m_display ? m_display->name() : QString();
+}
+
+void E2ETest::stopWatcher()
+{
+    m_watcher->stop();
+    const bool gone = TestApplication::waitUntil([] {
+        return !QDBusConnection::sessionBus()
+                    .interface()
+                    ->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"))
+                    .value();
+    });
+    EXPECT_TRUE(gone) << "the test's watcher kept its name";
+}
+
 void E2ETest::startProgram(const QString& tmpfsVolume)
 {
     ProgramUnderTest::Options options;
-    options.display = m_display ? m_display->name() : QString();
+    options.display = displayName();
     options.tmpfsVolume = tmpfsVolume;
     ASSERT_TRUE(m_program->start(options)) << m_program->startError().toStdString();
 }

@@ -47,6 +47,9 @@ protected:
     bool writePreferences(const PreferenceFile::Entries& entries);
     // Starts the test's own X display; the program started afterwards uses it.
     void startDisplay();
+    QString displayName() const;
+    // The test's StatusNotifierWatcher leaves the bus, for a panel that brings its own.
+    void stopWatcher();
     void startProgram(const QString& tmpfsVolume = {});
 
     // The running program's main status item, once it is registered and shows a label; empty

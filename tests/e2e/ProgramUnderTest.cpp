@@ -126,6 +126,8 @@ bool ProgramUnderTest::start(const Options& options)
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     if (!options.display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), options.display);
+    for (const auto& [name, value] : options.variables.asKeyValueRange())
+        environment.insert(name, value);
     // Read by the sanitizer runtime of sanitizer builds only, never by the program.
     const QString suppressions =
         QStringLiteral("suppressions=" BRENVIK_SOURCE_DIR "/tests/e2e/lsan-suppressions.txt");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -16,6 +17,8 @@ public:
         QString display; // empty: no display, the program runs offscreen
         // Non-empty: a 5 MB tmpfs on /media/<name>, seen only by the program (needs root).
         QString tmpfsVolume;
+        // Set for the program on top of the clean environment it gets.
+        QMap<QString, QString> variables;
     };
 
     ProgramUnderTest();

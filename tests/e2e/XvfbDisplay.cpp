@@ -48,10 +48,12 @@ bool XvfbDisplay::start()
 {
     ServerTurn turn;
     m_process.setProgram(QStringLiteral("Xvfb"));
-    m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-                            QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight),
-                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    // No reset when the last client leaves: the tools that look at the display connect and
+    // leave all the time, and a program that connects around a reset can be turned away.
+    m_process.setArguments(
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight),
+         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     ChildProcess::dieWithTest(m_process, SIGTERM);
     m_process.start();
@@ -69,4 +71,13 @@ bool XvfbDisplay::start()
     }
     m_name = QStringLiteral(":%1").arg(number);
     return true;
+}
+
+QString XvfbDisplay::endState() const
+{
+    if (m_process.state() != QProcess::NotRunning)
+        return {};
+    return m_process.exitStatus() == QProcess::CrashExit
+               ? QStringLiteral("Xvfb was killed")
+               : QStringLiteral("Xvfb ended with exit code %1").arg(m_process.exitCode());
 }

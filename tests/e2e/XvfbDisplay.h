@@ -4,7 +4,7 @@
 #include <QString>
 
 // An X display of the test's own: Xvfb on the first free display number (-displayfd), no
-// TCP, 1280 x 1024 in 24 bits. The server stops with the object, and dies with the test.
+// TCP, no reset between clients, 1280 x 1024 in 24 bits. The server stops with the object, and dies with the test.
 class XvfbDisplay
 {
 public:
@@ -19,6 +19,8 @@ public:
     bool start();
     QString startError() const { return m_startError; }
     QString name() const { return m_name; } // ":N"
+    // Empty while the server runs; otherwise how it ended, for a test whose windows vanished.
+    QString endState() const;
 
 private:
     QProcess m_process;

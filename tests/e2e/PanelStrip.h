@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <functional>
+
+// A screenshot of a panel read as a user reads it: the panel's background, the area where a
+// status item shows, and how its pixels stand out from the background by WCAG's contrast ratio
+// of relative luminances (4.5:1 is what normal text needs).
+class PanelStrip
+{
+public:
+    explicit PanelStrip(QImage image);
+
+    const QImage& image() const { return m_image; }
+    // The bounding box of what is not the panel's background; empty when nothing shows.
+    QRect itemArea() const { return m_itemArea; }
+    // The panel's colour right next to the item area.
+    QColor background() const { return m_background; }
+
+    // How many pixels of `area` stand out from the background at least `ratio` : 1.
+    int pixelsAtContrast(const QRect& area, double ratio) const;
+    // How many colours the pixels of `area` that are not background take.
+    int inkColours(const QRect& area) const;
+    // How many pixels of `area` read as red: a warning drawn in red over anything.
+    int redPixels(const QRect& area) const;
+
+    static double relativeLuminance(QColor colour);
+    static double contrastRatio(QColor a, QColor b);
+
+private:
+    bool isInk(QColor colour) const;
+    int countPixels(const QRect& area, const std::function<bool(QColor)>& counts) const;
+    QRect inkBounds() const;
+    QColor mostCommonColour(const QRect& area) const;
+
+    QImage m_image;
+    QColor m_background;
+    QRect m_itemArea;
+};

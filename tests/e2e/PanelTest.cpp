@@ -1,0 +1,161 @@
+// The status item where users see it: in Debian's Xfce panel, whose StatusNotifierItem plug-in
+// hides labels by default and shows them on request, in the normal look and in the warning
+// look. What counts is what the panel draws: the screenshots are read pixel by pixel.
+#include "E2ETest.h"
+#include "PanelStrip.h"
+#include "TestApplication.h"
+#include "XfcePanel.h"
+
+#include <QImage>
+
+#include <memory>
+#include <optional>
+
+namespace
+{
+
+// WCAG's minimum contrast for normal text.
+constexpr double kTextContrast = 4.5;
+// A figure readable at a glance has its strokes at that contrast: a digit or letter of 16 px
+// text has ten to fifteen such pixels, so two of them pass. The disk picture alone, 16 px
+// wide, has about twenty, which must not pass for text.
+constexpr int kLegiblePixels = 30;
+// The warning colour must show as more than a stray pixel or two.
+constexpr int kWarningPixels = 6;
+// The program under valgrind takes long to start.
+constexpr int kItemTimeoutMs = 90000;
+constexpr int kDrawTimeoutMs = 20000;
+
+enum class Look { Normal, Warning };
+
+class PanelTest : public E2ETest
+{
+protected:
+    void TearDown() override
+    {
+        m_xfce.reset(); // before the display it runs on
+        E2ETest::TearDown();
+    }
+
+    void startPanel()
+    {
+        stopWatcher(); // the plug-in keeps its own
+        ASSERT_NO_FATAL_FAILURE(startDisplay());
+        m_xfce = std::make_unique<XfcePanel>(displayName());
+        ASSERT_TRUE(m_xfce->start()) << m_xfce->startError().toStdString();
+    }
+
+    // Starts the program in `look` and waits until the panel's watcher lists its item and the
+    // item has its label.
+    void startProgramIn(Look look)
+    {
+        PreferenceFile::Entries preferences = quietPreferences();
+        if (look == Look::Warning)
+            set(preferences, QStringLiteral("UG"), QStringLiteral("987654.5")); // above any disk
+        ASSERT_TRUE(writePreferences(preferences));
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        const QString marker = QStringLiteral("-%1-").arg(program().pid());
+        QString service;
+        TestApplication::waitUntil(
+            [&] {
+                for (const QString& item : m_xfce->registeredItems()) {
+                    const QString name = item.section(QLatin1Char('/'), 0, 0);
+                    if (name.contains(marker) && !label(name).isEmpty())
+                        service = name;
+                }
+                return !service.isEmpty() || !program().isRunning();
+            },
+            kItemTimeoutMs);
+        ASSERT_FALSE(service.isEmpty()) << "the panel lists no item of the program";
+    }
+
+    // The panel's picture, saved as `name`.png, once it shows an item, differs from `before`
+    // (what it showed before a change that must show) and holds still.
+    PanelStrip shoot(const QString& name, const QImage& before = QImage())
+    {
+        const std::optional<DisplayWindows::Window> window = m_xfce->window();
+        if (!window) {
+            ADD_FAILURE() << "the panel's window is gone";
+            return PanelStrip(QImage());
+        }
+        const QString file = artifactPath(name + QStringLiteral(".png"));
+        QImage previous;
+        QImage current;
+        TestApplication::waitUntil(
+            [&] {
+                TestApplication::settle(250);
+                previous = current;
+                current = windows().screenshot(*window, file) ? QImage(file) : QImage();
+                return !current.isNull() && current != before && current == previous &&
+                       !PanelStrip(current).itemArea().isEmpty();
+            },
+            kDrawTimeoutMs);
+        EXPECT_FALSE(current.isNull()) << "no screenshot of the panel";
+        EXPECT_NE(current, before) << name.toStdString() << ": the panel did not change";
+        return PanelStrip(current);
+    }
+
+    std::unique_ptr<XfcePanel> m_xfce;
+};
+
+// What a user must see: something drawn, not a flat block, and text that stands out from the
+// panel at the contrast text needs.
+void expectReadable(const PanelStrip& strip, const QRect& text, const char* what)
+{
+    SCOPED_TRACE(what);
+    const QRect item = strip.itemArea();
+    ASSERT_FALSE(item.isEmpty()) << "the panel shows nothing";
+    EXPECT_GT(strip.inkColours(item), 1) << "the item is one colour";
+    const int legible = strip.pixelsAtContrast(text, kTextContrast);
+    EXPECT_GE(legible, kLegiblePixels)
+        << legible << " pixels stand out at " << kTextContrast << ":1 from the panel's "
+        << strip.background().name().toStdString() << " in the text's area";
+}
+
+// The columns of `area` left of the column `x`, or from it on.
+QRect leftOf(const QRect& area, int x)
+{
+    return area.intersected(QRect(0, area.top(), x, area.height()));
+}
+
+QRect rightFrom(const QRect& area, int x)
+{
+    return area.intersected(QRect(x, area.top(), area.right() + 1 - x, area.height()));
+}
+
+TEST_F(PanelTest, FreeSpaceReadsWithLabelsHiddenAndShownAndTheWarningShows)
+{
+    ASSERT_NO_FATAL_FAILURE(startPanel());
+
+    ASSERT_NO_FATAL_FAILURE(startProgramIn(Look::Normal));
+    const PanelStrip hidden = shoot(QStringLiteral("labels-hidden"));
+    ASSERT_TRUE(m_xfce->setLabelsShown(true));
+    const PanelStrip shown = shoot(QStringLiteral("labels-shown"), hidden.image());
+
+    program().stop();
+    ASSERT_NO_FATAL_FAILURE(startProgramIn(Look::Warning));
+    const PanelStrip shownWarning = shoot(QStringLiteral("labels-shown-warning"), shown.image());
+    ASSERT_TRUE(m_xfce->setLabelsShown(false));
+    const PanelStrip hiddenWarning =
+        shoot(QStringLiteral("labels-hidden-warning"), shownWarning.image());
+
+    // With labels hidden the item is its icon alone, and the icon must carry the figure; with
+    // labels shown the label stands right of that icon and carries it.
+    const QRect icon = hidden.itemArea();
+    const QRect warningIcon = hiddenWarning.itemArea();
+    const int labelStart = icon.right() + 1;
+    expectReadable(hidden, icon, "labels hidden");
+    expectReadable(shown, rightFrom(shown.itemArea(), labelStart), "labels shown");
+    expectReadable(hiddenWarning, warningIcon, "labels hidden, warning");
+    expectReadable(shownWarning, rightFrom(shownWarning.itemArea(), warningIcon.right() + 1),
+                   "labels shown, warning");
+
+    // The warning shows in the icon, also where the label beside it is in the panel's colour.
+    EXPECT_GE(hiddenWarning.redPixels(warningIcon), hidden.redPixels(icon) + kWarningPixels)
+        << "labels hidden: the warning look does not show";
+    EXPECT_GE(shownWarning.redPixels(leftOf(shownWarning.itemArea(), warningIcon.right() + 1)),
+              shown.redPixels(leftOf(shown.itemArea(), labelStart)) + kWarningPixels)
+        << "labels shown: the warning look does not show in the icon";
+}
+
+} // namespace
