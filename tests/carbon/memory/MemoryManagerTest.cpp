@@ -1,9 +1,11 @@
+#include <Carbon/CarbonLentHandles.h>
 #include <Carbon/MacMemory.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -176,6 +178,87 @@ TEST(MemoryHandles, StaleOrNullHandlesAreRefused)
     Handle out = nullptr;
     EXPECT_EQ(PtrToHand(nullptr, &out, 4), paramErr);
     EXPECT_EQ(PtrToHand("abc", &out, -1), paramErr);
+}
+
+TEST(MemoryLentHandles, AreTheMakersBytesUntilTheyChange)
+{
+    const std::string maker = "lent bytes";
+    Handle h = CarbonNewLentHandle(maker.data(), Size(maker.size()));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(MemError(), noErr);
+    EXPECT_EQ(*h, maker.data()) << "not copied";
+    EXPECT_EQ(GetHandleSize(h), Size(maker.size()));
+    Handle copy = h;
+    ASSERT_EQ(HandToHand(&copy), noErr);
+    EXPECT_NE(*copy, maker.data());
+    EXPECT_EQ(contents(copy), maker);
+    DisposeHandle(copy);
+    DisposeHandle(h);
+    EXPECT_EQ(MemError(), noErr) << "disposing frees nothing of the maker's";
+    EXPECT_EQ(maker, "lent bytes");
+
+    Handle empty = CarbonNewLentHandle(nullptr, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(GetHandleSize(empty), 0);
+    DisposeHandle(empty);
+    EXPECT_EQ(CarbonNewLentHandle(nullptr, 4), nullptr);
+    EXPECT_EQ(MemError(), paramErr);
+    EXPECT_EQ(CarbonNewLentHandle(maker.data(), -1), nullptr);
+    EXPECT_EQ(MemError(), paramErr);
+}
+
+// Every change of size or contents moves a lent handle into a block of its own first, and a
+// locked one refuses it: the maker's bytes are never written.
+TEST(MemoryLentHandles, ChangesNeverReachTheMakersBytes)
+{
+    struct Case {
+        const char* what;
+        bool locked;
+        std::function<OSErr(Handle)> change;
+        OSErr expected;
+        std::string after; // the handle's bytes then (grown: the ones it kept)
+        Size size;
+    };
+    const auto resize = [](Size size) {
+        return [size](Handle h) {
+            SetHandleSize(h, size);
+            return MemError();
+        };
+    };
+    const auto empty = [](Handle h) {
+        EmptyHandle(h);
+        return MemError();
+    };
+    const Case cases[] = {
+        {"grown", false, resize(9), noErr, "abcdef", 9},
+        {"shrunk", false, resize(2), noErr, "ab", 2},
+        {"same size", false, resize(6), noErr, "abcdef", 6},
+        {"appended", false, [](Handle h) { return PtrAndHand("gh", h, 2); }, noErr, "abcdefgh", 8},
+        {"appended to itself", false, [](Handle h) { return HandAndHand(h, h); }, noErr, "abcdefabcdef", 12},
+        {"replaced", false, [](Handle h) { return PtrToXHand("xyz", h, 3); }, noErr, "xyz", 3},
+        {"replaced by a part of itself", false, [](Handle h) { return PtrToXHand(*h + 2, h, 3); }, noErr, "cde", 3},
+        {"emptied", false, empty, noErr, "", 0},
+        {"locked, shrunk", true, resize(2), memLockedErr, "abcdef", 6},
+        {"locked, appended", true, [](Handle h) { return PtrAndHand("gh", h, 2); }, memLockedErr, "abcdef", 6},
+        {"locked, emptied", true, empty, memLockedErr, "abcdef", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char maker[] = "abcdef";
+        Handle h = CarbonNewLentHandle(maker, 6);
+        ASSERT_NE(h, nullptr);
+        if (c.locked)
+            HLock(h);
+        EXPECT_EQ(c.change(h), c.expected);
+        ASSERT_EQ(GetHandleSize(h), c.size);
+        if (c.size > 0) {
+            EXPECT_EQ(std::string(*h, c.after.size()), c.after);
+            EXPECT_EQ(*h == maker, c.expected != noErr) << "changed: a block of its own";
+        }
+        EXPECT_STREQ(maker, "abcdef");
+        DisposeHandle(h);
+        EXPECT_EQ(MemError(), noErr);
+    }
 }
 
 TEST(MemoryErrors, MemErrorBelongsToTheCallingThread)

@@ -1,4 +1,5 @@
 // The Memory Manager's C entry points: each records its result for MemError().
+#include <Carbon/CarbonLentHandles.h>
 #include <Carbon/MacMemory.h>
 
 #include "Memory/MemoryManager.h"
@@ -92,6 +93,13 @@ Handle NewEmptyHandle(void)
 {
     Handle h = nullptr;
     record(manager().newEmptyHandle(&h));
+    return h;
+}
+
+Handle CarbonNewLentHandle(const void* bytes, Size byteCount)
+{
+    Handle h = nullptr;
+    record(manager().newLentHandle(bytes, byteCount, &h));
     return h;
 }
 

@@ -1,5 +1,6 @@
 #include "Memory/MemoryManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,23 @@ OSErr MemoryManager::ptrSize(Ptr p, Size* out)
     return noErr;
 }
 
+OSErr MemoryManager::addHandle(Ptr master, Size size, bool lent, Handle* out)
+{
+    try {
+        auto record = std::make_unique<HandleRecord>();
+        record->master = master;
+        record->size = record->capacity = size;
+        record->lent = lent;
+        const Handle h = &record->master;
+        std::lock_guard lock(m_mutex);
+        m_handles.emplace(h, std::move(record));
+        *out = h;
+        return noErr;
+    } catch (...) {
+        return memFullErr;
+    }
+}
+
 OSErr MemoryManager::newHandle(Size size, bool clear, Handle* out)
 {
     *out = nullptr;
@@ -95,34 +113,26 @@ OSErr MemoryManager::newHandle(Size size, bool clear, Handle* out)
     const Ptr block = static_cast<Ptr>(allocateBlock(size, clear));
     if (!block)
         return memFullErr;
-    try {
-        auto record = std::make_unique<HandleRecord>();
-        record->master = block;
-        record->size = record->capacity = size;
-        const Handle h = &record->master;
-        std::lock_guard lock(m_mutex);
-        m_handles.emplace(h, std::move(record));
-        *out = h;
-        return noErr;
-    } catch (...) {
+    const OSErr err = addHandle(block, size, false, out);
+    if (err != noErr)
         std::free(block);
-        return memFullErr;
-    }
+    return err;
 }
 
 OSErr MemoryManager::newEmptyHandle(Handle* out)
 {
     *out = nullptr;
-    try {
-        auto record = std::make_unique<HandleRecord>();
-        Handle h = &record->master;
-        std::lock_guard lock(m_mutex);
-        m_handles.emplace(h, std::move(record));
-        *out = h;
-        return noErr;
-    } catch (...) {
-        return memFullErr;
-    }
+    return addHandle(nullptr, 0, false, out);
+}
+
+OSErr MemoryManager::newLentHandle(const void* bytes, Size size, Handle* out)
+{
+    *out = nullptr;
+    if (size < 0 || (size > 0 && !bytes))
+        return paramErr;
+    // Nothing is ever written through the master pointer of a lent handle (see detachLocked).
+    const Ptr master = size > 0 ? static_cast<Ptr>(const_cast<void*>(bytes)) : nullptr;
+    return addHandle(master, size, size > 0, out);
 }
 
 OSErr MemoryManager::disposeHandle(Handle h)
@@ -138,7 +148,8 @@ OSErr MemoryManager::disposeHandle(Handle h)
         record = std::move(it->second);
         m_handles.erase(it);
     }
-    std::free(record->master);
+    if (!record->lent)
+        std::free(record->master);
     return noErr;
 }
 
@@ -179,6 +190,8 @@ OSErr MemoryManager::resizeLocked(HandleRecord& record, Size newSize)
     if (newSize < 0)
         return memFullErr;
     const bool locked = record.state & kLockedFlag;
+    if (record.lent)
+        return locked ? OSErr(memLockedErr) : detachLocked(record, newSize);
     if (record.master && locked) {
         if (newSize > record.capacity)
             return memLockedErr;
@@ -192,6 +205,18 @@ OSErr MemoryManager::resizeLocked(HandleRecord& record, Size newSize)
         adviseLargeBlock(block, size_t(newSize));
     record.master = static_cast<Ptr>(block);
     record.size = record.capacity = newSize;
+    return noErr;
+}
+
+OSErr MemoryManager::detachLocked(HandleRecord& record, Size newSize)
+{
+    const Ptr block = static_cast<Ptr>(allocateBlock(newSize, false));
+    if (!block)
+        return memFullErr;
+    std::memcpy(block, record.master, size_t(std::min(record.size, newSize)));
+    record.master = block;
+    record.size = record.capacity = newSize;
+    record.lent = false;
     return noErr;
 }
 
@@ -228,8 +253,10 @@ OSErr MemoryManager::emptyHandle(Handle h)
     return withRecord(h, [&](HandleRecord& record) {
         if (record.state & kLockedFlag)
             return OSErr(memLockedErr);
-        std::free(record.master);
+        if (!record.lent)
+            std::free(record.master);
         record.master = nullptr;
+        record.lent = false;
         record.size = record.capacity = 0;
         return OSErr(noErr);
     });

@@ -24,6 +24,8 @@ public:
 
     OSErr newHandle(Size size, bool clear, Handle* out);
     OSErr newEmptyHandle(Handle* out);
+    // A handle over bytes its maker keeps alive and unchanged until it disposes of the handle.
+    OSErr newLentHandle(const void* bytes, Size size, Handle* out);
     OSErr disposeHandle(Handle h);
     OSErr handleSize(Handle h, Size* out);
     OSErr setHandleSize(Handle h, Size newSize);
@@ -42,12 +44,16 @@ private:
         Size size = 0;
         Size capacity = 0;
         SInt8 state = 0;
+        bool lent = false; // the block is the maker's: never written, moved or freed here
     };
 
+    OSErr addHandle(Ptr master, Size size, bool lent, Handle* out);
     HandleRecord* findLocked(Handle h, OSErr* err);
     // Runs action(record) under the lock, or gives the handle's error.
     template <class Action> OSErr withRecord(Handle h, Action action);
     OSErr resizeLocked(HandleRecord& record, Size newSize);
+    // Gives a lent handle a block of its own holding newSize bytes, as many as fit copied.
+    OSErr detachLocked(HandleRecord& record, Size newSize);
     // Writes count bytes at `at`; the handle's size becomes at + count.
     OSErr storeLocked(HandleRecord& record, Size at, const void* bytes, Size count);
 
