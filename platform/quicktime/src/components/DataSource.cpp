@@ -93,7 +93,10 @@ OSErr DataSource::copyHandle(Handle h)
         return nilHandleErr;
     if (bytes.size() > kMaxBytes)
         return codecSizeErr;
-    m_bytes.assign(bytes.begin(), bytes.end());
+    // resize leaves the bytes uninitialised; assign would copy them one element at a time.
+    m_bytes.resize(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(m_bytes.data(), bytes.data(), bytes.size());
     return noErr;
 }
 
