@@ -5,7 +5,7 @@
 #include "PictureLibrary.h"
 #include "PictureRecords.h"
 
-#include <Carbon/CarbonLentHandles.h>
+#include <Carbon/CarbonReadOnlyHandles.h>
 #include <QuickTime/QuickTime.h>
 
 #include <algorithm>
@@ -40,8 +40,8 @@ private:
     PictureDescription m_description{};
 };
 
-// A handle over the bytes, which outlive it: the importer makes its own copy of them, so a
-// copy here would only cost the time and memory of a second one.
+// A read-only handle over the bytes, which outlive it: the importer reads them where they lie,
+// where a copy would cost a photograph's tens of megabytes twice over.
 Handle handleOfBytes(std::span<const uint8_t> bytes)
 {
     return CarbonNewLentHandle(bytes.data(), Size(bytes.size()));

@@ -1,4 +1,4 @@
-#include <Carbon/CarbonLentHandles.h>
+#include <Carbon/CarbonReadOnlyHandles.h>
 #include <Carbon/MacMemory.h>
 
 #include <gtest/gtest.h>
@@ -180,7 +180,7 @@ TEST(MemoryHandles, StaleOrNullHandlesAreRefused)
     EXPECT_EQ(PtrToHand("abc", &out, -1), paramErr);
 }
 
-TEST(MemoryLentHandles, AreTheMakersBytesUntilTheyChange)
+TEST(MemoryReadOnlyHandles, ALentHandleIsTheMakersBytes)
 {
     const std::string maker = "lent bytes";
     Handle h = CarbonNewLentHandle(maker.data(), Size(maker.size()));
@@ -191,7 +191,8 @@ TEST(MemoryLentHandles, AreTheMakersBytesUntilTheyChange)
     Handle copy = h;
     ASSERT_EQ(HandToHand(&copy), noErr);
     EXPECT_NE(*copy, maker.data());
-    EXPECT_EQ(contents(copy), maker);
+    EXPECT_EQ(PtrAndHand("!", copy, 1), noErr) << "the copy is an ordinary handle";
+    EXPECT_EQ(contents(copy), maker + "!");
     DisposeHandle(copy);
     DisposeHandle(h);
     EXPECT_EQ(MemError(), noErr) << "disposing frees nothing of the maker's";
@@ -207,17 +208,14 @@ TEST(MemoryLentHandles, AreTheMakersBytesUntilTheyChange)
     EXPECT_EQ(MemError(), paramErr);
 }
 
-// Every change of size or contents moves a lent handle into a block of its own first, and a
-// locked one refuses it: the maker's bytes are never written.
-TEST(MemoryLentHandles, ChangesNeverReachTheMakersBytes)
+// A read-only handle, lent or made so, refuses every change of its size or bytes.
+TEST(MemoryReadOnlyHandles, RefuseEveryChange)
 {
-    struct Case {
-        const char* what;
-        bool locked;
-        std::function<OSErr(Handle)> change;
-        OSErr expected;
-        std::string after; // the handle's bytes then (grown: the ones it kept)
-        Size size;
+    const auto expectNoChange = [](Handle h, std::function<OSErr(Handle)> change) {
+        const Ptr block = *h;
+        EXPECT_EQ(change(h), memLockedErr);
+        EXPECT_EQ(*h, block);
+        EXPECT_EQ(contents(h), "abcdef");
     };
     const auto resize = [](Size size) {
         return [size](Handle h) {
@@ -225,40 +223,61 @@ TEST(MemoryLentHandles, ChangesNeverReachTheMakersBytes)
             return MemError();
         };
     };
-    const auto empty = [](Handle h) {
-        EmptyHandle(h);
-        return MemError();
+    const std::pair<const char*, std::function<OSErr(Handle)>> changes[] = {
+        {"grown", resize(9)},
+        {"shrunk", resize(2)},
+        {"same size", resize(6)},
+        {"appended", [](Handle h) { return PtrAndHand("gh", h, 2); }},
+        {"appended to itself", [](Handle h) { return HandAndHand(h, h); }},
+        {"replaced", [](Handle h) { return PtrToXHand("xyz", h, 3); }},
+        {"emptied",
+         [](Handle h) {
+             EmptyHandle(h);
+             return MemError();
+         }},
     };
-    const Case cases[] = {
-        {"grown", false, resize(9), noErr, "abcdef", 9},
-        {"shrunk", false, resize(2), noErr, "ab", 2},
-        {"same size", false, resize(6), noErr, "abcdef", 6},
-        {"appended", false, [](Handle h) { return PtrAndHand("gh", h, 2); }, noErr, "abcdefgh", 8},
-        {"appended to itself", false, [](Handle h) { return HandAndHand(h, h); }, noErr, "abcdefabcdef", 12},
-        {"replaced", false, [](Handle h) { return PtrToXHand("xyz", h, 3); }, noErr, "xyz", 3},
-        {"replaced by a part of itself", false, [](Handle h) { return PtrToXHand(*h + 2, h, 3); }, noErr, "cde", 3},
-        {"emptied", false, empty, noErr, "", 0},
-        {"locked, shrunk", true, resize(2), memLockedErr, "abcdef", 6},
-        {"locked, appended", true, [](Handle h) { return PtrAndHand("gh", h, 2); }, memLockedErr, "abcdef", 6},
-        {"locked, emptied", true, empty, memLockedErr, "abcdef", 6},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
         char maker[] = "abcdef";
-        Handle h = CarbonNewLentHandle(maker, 6);
-        ASSERT_NE(h, nullptr);
-        if (c.locked)
-            HLock(h);
-        EXPECT_EQ(c.change(h), c.expected);
-        ASSERT_EQ(GetHandleSize(h), c.size);
-        if (c.size > 0) {
-            EXPECT_EQ(std::string(*h, c.after.size()), c.after);
-            EXPECT_EQ(*h == maker, c.expected != noErr) << "changed: a block of its own";
-        }
+        Handle lent = CarbonNewLentHandle(maker, 6);
+        expectNoChange(lent, change);
         EXPECT_STREQ(maker, "abcdef");
-        DisposeHandle(h);
+        DisposeHandle(lent);
+        Handle made = handleWith("abcdef");
+        EXPECT_EQ(CarbonMakeHandleReadOnly(made), noErr);
+        expectNoChange(made, change);
+        DisposeHandle(made);
         EXPECT_EQ(MemError(), noErr);
     }
+}
+
+TEST(MemoryReadOnlyHandles, BorrowedBytesAreNeverDisposedOf)
+{
+    Handle h = handleWith("abcdef");
+    const void* bytes = nullptr;
+    Size size = 0;
+    EXPECT_EQ(CarbonBorrowHandleBytes(h, &bytes, &size), paramErr) << "not read-only yet";
+    EXPECT_EQ(CarbonGiveBackHandleBytes(h), paramErr);
+    ASSERT_EQ(CarbonMakeHandleReadOnly(h), noErr);
+    for (int reader = 0; reader < 2; ++reader) {
+        ASSERT_EQ(CarbonBorrowHandleBytes(h, &bytes, &size), noErr);
+        EXPECT_EQ(bytes, *h);
+        EXPECT_EQ(size, 6);
+    }
+    DisposeHandle(h);
+    EXPECT_EQ(MemError(), memLockedErr);
+    EXPECT_EQ(CarbonGiveBackHandleBytes(h), noErr);
+    DisposeHandle(h);
+    EXPECT_EQ(MemError(), memLockedErr) << "one reader left";
+    EXPECT_EQ(contents(h), "abcdef");
+    EXPECT_EQ(CarbonGiveBackHandleBytes(h), noErr);
+    EXPECT_EQ(CarbonGiveBackHandleBytes(h), paramErr);
+    DisposeHandle(h);
+    EXPECT_EQ(MemError(), noErr);
+
+    EXPECT_EQ(CarbonBorrowHandleBytes(h, &bytes, &size), memWZErr);
+    EXPECT_EQ(CarbonBorrowHandleBytes(nullptr, &bytes, &size), nilHandleErr);
+    EXPECT_EQ(CarbonMakeHandleReadOnly(h), memWZErr);
 }
 
 TEST(MemoryErrors, MemErrorBelongsToTheCallingThread)

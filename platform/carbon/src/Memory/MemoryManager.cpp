@@ -1,6 +1,5 @@
 #include "Memory/MemoryManager.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -94,7 +93,7 @@ OSErr MemoryManager::addHandle(Ptr master, Size size, bool lent, Handle* out)
         auto record = std::make_unique<HandleRecord>();
         record->master = master;
         record->size = record->capacity = size;
-        record->lent = lent;
+        record->lent = record->readOnly = lent;
         const Handle h = &record->master;
         std::lock_guard lock(m_mutex);
         m_handles.emplace(h, std::move(record));
@@ -130,9 +129,41 @@ OSErr MemoryManager::newLentHandle(const void* bytes, Size size, Handle* out)
     *out = nullptr;
     if (size < 0 || (size > 0 && !bytes))
         return paramErr;
-    // Nothing is ever written through the master pointer of a lent handle (see detachLocked).
+    // Read-only: nothing is ever written through this master pointer.
     const Ptr master = size > 0 ? static_cast<Ptr>(const_cast<void*>(bytes)) : nullptr;
-    return addHandle(master, size, size > 0, out);
+    return addHandle(master, size, true, out);
+}
+
+OSErr MemoryManager::makeReadOnly(Handle h)
+{
+    return withRecord(h, [](HandleRecord& record) {
+        record.readOnly = true;
+        return noErr;
+    });
+}
+
+OSErr MemoryManager::borrow(Handle h, const void** bytes, Size* size)
+{
+    *bytes = nullptr;
+    *size = 0;
+    return withRecord(h, [&](HandleRecord& record) {
+        if (!record.readOnly)
+            return OSErr(paramErr);
+        ++record.readers;
+        *bytes = record.master;
+        *size = record.size;
+        return OSErr(noErr);
+    });
+}
+
+OSErr MemoryManager::giveBack(Handle h)
+{
+    return withRecord(h, [](HandleRecord& record) {
+        if (record.readers == 0)
+            return OSErr(paramErr);
+        --record.readers;
+        return OSErr(noErr);
+    });
 }
 
 OSErr MemoryManager::disposeHandle(Handle h)
@@ -145,6 +176,8 @@ OSErr MemoryManager::disposeHandle(Handle h)
         const auto it = m_handles.find(h);
         if (it == m_handles.end())
             return memWZErr;
+        if (it->second->readers > 0)
+            return memLockedErr;
         record = std::move(it->second);
         m_handles.erase(it);
     }
@@ -190,8 +223,8 @@ OSErr MemoryManager::resizeLocked(HandleRecord& record, Size newSize)
     if (newSize < 0)
         return memFullErr;
     const bool locked = record.state & kLockedFlag;
-    if (record.lent)
-        return locked ? OSErr(memLockedErr) : detachLocked(record, newSize);
+    if (record.readOnly)
+        return memLockedErr;
     if (record.master && locked) {
         if (newSize > record.capacity)
             return memLockedErr;
@@ -205,18 +238,6 @@ OSErr MemoryManager::resizeLocked(HandleRecord& record, Size newSize)
         adviseLargeBlock(block, size_t(newSize));
     record.master = static_cast<Ptr>(block);
     record.size = record.capacity = newSize;
-    return noErr;
-}
-
-OSErr MemoryManager::detachLocked(HandleRecord& record, Size newSize)
-{
-    const Ptr block = static_cast<Ptr>(allocateBlock(newSize, false));
-    if (!block)
-        return memFullErr;
-    std::memcpy(block, record.master, size_t(std::min(record.size, newSize)));
-    record.master = block;
-    record.size = record.capacity = newSize;
-    record.lent = false;
     return noErr;
 }
 
@@ -251,12 +272,10 @@ OSErr MemoryManager::setHandleSize(Handle h, Size newSize)
 OSErr MemoryManager::emptyHandle(Handle h)
 {
     return withRecord(h, [&](HandleRecord& record) {
-        if (record.state & kLockedFlag)
+        if ((record.state & kLockedFlag) || record.readOnly)
             return OSErr(memLockedErr);
-        if (!record.lent)
-            std::free(record.master);
+        std::free(record.master);
         record.master = nullptr;
-        record.lent = false;
         record.size = record.capacity = 0;
         return OSErr(noErr);
     });

@@ -24,8 +24,13 @@ public:
 
     OSErr newHandle(Size size, bool clear, Handle* out);
     OSErr newEmptyHandle(Handle* out);
-    // A handle over bytes its maker keeps alive and unchanged until it disposes of the handle.
+    // A read-only handle over bytes its maker keeps alive until it disposes of the handle.
     OSErr newLentHandle(const void* bytes, Size size, Handle* out);
+    OSErr makeReadOnly(Handle h);
+    // A read-only handle's block and size, which stay as they are until given back: the
+    // handle cannot be disposed of meanwhile. paramErr for a handle that is not read-only.
+    OSErr borrow(Handle h, const void** bytes, Size* size);
+    OSErr giveBack(Handle h);
     OSErr disposeHandle(Handle h);
     OSErr handleSize(Handle h, Size* out);
     OSErr setHandleSize(Handle h, Size newSize);
@@ -44,7 +49,9 @@ private:
         Size size = 0;
         Size capacity = 0;
         SInt8 state = 0;
-        bool lent = false; // the block is the maker's: never written, moved or freed here
+        bool lent = false;     // the block is the maker's: never freed here
+        bool readOnly = false; // size and bytes no longer change
+        long readers = 0;      // borrowers of a read-only handle's block
     };
 
     OSErr addHandle(Ptr master, Size size, bool lent, Handle* out);
@@ -52,8 +59,6 @@ private:
     // Runs action(record) under the lock, or gives the handle's error.
     template <class Action> OSErr withRecord(Handle h, Action action);
     OSErr resizeLocked(HandleRecord& record, Size newSize);
-    // Gives a lent handle a block of its own holding newSize bytes, as many as fit copied.
-    OSErr detachLocked(HandleRecord& record, Size newSize);
     // Writes count bytes at `at`; the handle's size becomes at + count.
     OSErr storeLocked(HandleRecord& record, Size at, const void* bytes, Size count);
 
