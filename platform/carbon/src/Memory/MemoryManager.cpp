@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <sys/mman.h>
 #include <vector>
 
 namespace
@@ -17,23 +16,10 @@ constexpr SInt8 kStateMask = SInt8(0xE0); // locked, purgeable, resource
 void* allocateBlock(Size size, bool clear)
 {
     const size_t bytes = size > 0 ? size_t(size) : 1;
-    void* block = clear ? std::calloc(1, bytes) : std::malloc(bytes);
-    adviseLargeBlock(block, bytes);
-    return block;
+    return clear ? std::calloc(1, bytes) : std::malloc(bytes);
 }
 
 } // namespace
-
-void adviseLargeBlock(void* block, size_t bytes)
-{
-    constexpr size_t kLarge = size_t(4) << 20;
-    constexpr uintptr_t kPage = 4096;
-    if (!block || bytes < kLarge)
-        return;
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kPage - 1);
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
 
 MemoryManager& MemoryManager::instance()
 {
@@ -234,8 +220,6 @@ OSErr MemoryManager::resizeLocked(HandleRecord& record, Size newSize)
     void* block = std::realloc(record.master, newSize > 0 ? size_t(newSize) : 1);
     if (!block)
         return memFullErr;
-    if (block != record.master) // a new place: none of it touched beyond the bytes moved
-        adviseLargeBlock(block, size_t(newSize));
     record.master = static_cast<Ptr>(block);
     record.size = record.capacity = newSize;
     return noErr;

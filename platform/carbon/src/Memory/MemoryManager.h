@@ -6,11 +6,6 @@
 #include <mutex>
 #include <unordered_map>
 
-// Asks the kernel to back a large, freshly allocated block with huge pages: a picture's tens of
-// megabytes then cost a few hundred page faults instead of thousands. Only a hint; small blocks
-// are left alone.
-void adviseLargeBlock(void* block, size_t bytes);
-
 // Bookkeeping of every live pointer and handle, so that a stale or foreign one is refused
 // instead of corrupting the heap. Every member returns an explicit OSErr.
 class MemoryManager
