@@ -38,11 +38,16 @@ int splitPlanes16(const uint8_t* argb, int count, uint8_t* planes)
     const auto oddBytes = [](__m128i a, __m128i b) {
         return _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
     };
-    const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    const auto store = [](uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+    const auto load = [](const uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    const auto store = [](uint8_t* p, __m128i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    };
     int i = 0;
     for (; i + 16 <= count; i += 16, argb += 64) {
-        const __m128i v0 = load(argb), v1 = load(argb + 16), v2 = load(argb + 32), v3 = load(argb + 48);
+        const __m128i v0 = load(argb), v1 = load(argb + 16), v2 = load(argb + 32),
+                      v3 = load(argb + 48);
         // Even bytes are alpha and green, odd ones red and blue; split each pair once more.
         const __m128i ag01 = evenBytes(v0, v1), ag23 = evenBytes(v2, v3);
         const __m128i rb01 = oddBytes(v0, v1), rb23 = oddBytes(v2, v3);
