@@ -5,6 +5,7 @@
 #include "PictureLibrary.h"
 #include "PictureRecords.h"
 
+#include <Carbon/CarbonReadOnlyHandles.h>
 #include <QuickTime/QuickTime.h>
 
 #include <algorithm>
@@ -39,10 +40,11 @@ private:
     PictureDescription m_description{};
 };
 
+// A read-only handle over the bytes, which outlive it: the importer reads them where they lie,
+// where a copy would cost a photograph's tens of megabytes twice over.
 Handle handleOfBytes(std::span<const uint8_t> bytes)
 {
-    Handle h = nullptr;
-    return PtrToHand(bytes.data(), &h, long(bytes.size())) == noErr ? h : nullptr;
+    return CarbonNewLentHandle(bytes.data(), Size(bytes.size()));
 }
 
 // The length-prefixed string as the storage holds it: its length byte and text; one zero byte
@@ -168,7 +170,7 @@ FrameworkObject PictureFromHandleWithNameAndMime(Handle image, RuntimeString* na
 
 namespace {
 
-// The bytes copied into a new handle, then a picture of them; null without QuickTime.
+// A handle over the bytes, then a picture of them; null without QuickTime.
 FrameworkObject pictureOfBytes(std::span<const uint8_t> bytes, RuntimeString* name, RuntimeString* mime)
 {
     if (PictureLibrary::movieToolboxResult == 0)

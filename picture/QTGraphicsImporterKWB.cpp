@@ -10,6 +10,7 @@
 #include "UserDataStrings.h"
 #include "VendorObjects.h"
 
+#include <Carbon/CarbonReadOnlyHandles.h>
 #include <Carbon/Files.h>
 #include <QuickTime/QuickTime.h>
 
@@ -194,6 +195,9 @@ void OpenData(FrameworkObject self, RuntimeString* data, RuntimeString* dataType
     const std::span<const uint8_t> bytes = HostServices::bytesOf(data);
     Handle copy = nullptr;
     d->dataHandle = PtrToHand(bytes.data(), &copy, long(bytes.size())) == noErr ? copy : nullptr;
+    // Never changed while held: the importer reads it where it lies instead of copying it again.
+    if (d->dataHandle)
+        CarbonMakeHandleReadOnly(d->dataHandle);
     d->Handle = reinterpret_cast<intptr_t>(importer);
     keep(d, GraphicsImportSetDataHandle(importer, d->dataHandle));
 }

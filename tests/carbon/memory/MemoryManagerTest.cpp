@@ -1,9 +1,11 @@
+#include <Carbon/CarbonReadOnlyHandles.h>
 #include <Carbon/MacMemory.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -176,6 +178,106 @@ TEST(MemoryHandles, StaleOrNullHandlesAreRefused)
     Handle out = nullptr;
     EXPECT_EQ(PtrToHand(nullptr, &out, 4), paramErr);
     EXPECT_EQ(PtrToHand("abc", &out, -1), paramErr);
+}
+
+TEST(MemoryReadOnlyHandles, ALentHandleIsTheMakersBytes)
+{
+    const std::string maker = "lent bytes";
+    Handle h = CarbonNewLentHandle(maker.data(), Size(maker.size()));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(MemError(), noErr);
+    EXPECT_EQ(*h, maker.data()) << "not copied";
+    EXPECT_EQ(GetHandleSize(h), Size(maker.size()));
+    Handle copy = h;
+    ASSERT_EQ(HandToHand(&copy), noErr);
+    EXPECT_NE(*copy, maker.data());
+    EXPECT_EQ(PtrAndHand("!", copy, 1), noErr) << "the copy is an ordinary handle";
+    EXPECT_EQ(contents(copy), maker + "!");
+    DisposeHandle(copy);
+    DisposeHandle(h);
+    EXPECT_EQ(MemError(), noErr) << "disposing frees nothing of the maker's";
+    EXPECT_EQ(maker, "lent bytes");
+
+    Handle empty = CarbonNewLentHandle(nullptr, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(GetHandleSize(empty), 0);
+    DisposeHandle(empty);
+    EXPECT_EQ(CarbonNewLentHandle(nullptr, 4), nullptr);
+    EXPECT_EQ(MemError(), paramErr);
+    EXPECT_EQ(CarbonNewLentHandle(maker.data(), -1), nullptr);
+    EXPECT_EQ(MemError(), paramErr);
+}
+
+// A read-only handle, lent or made so, refuses every change of its size or bytes.
+TEST(MemoryReadOnlyHandles, RefuseEveryChange)
+{
+    const auto expectNoChange = [](Handle h, std::function<OSErr(Handle)> change) {
+        const Ptr block = *h;
+        EXPECT_EQ(change(h), memLockedErr);
+        EXPECT_EQ(*h, block);
+        EXPECT_EQ(contents(h), "abcdef");
+    };
+    const auto resize = [](Size size) {
+        return [size](Handle h) {
+            SetHandleSize(h, size);
+            return MemError();
+        };
+    };
+    const std::pair<const char*, std::function<OSErr(Handle)>> changes[] = {
+        {"grown", resize(9)},
+        {"shrunk", resize(2)},
+        {"same size", resize(6)},
+        {"appended", [](Handle h) { return PtrAndHand("gh", h, 2); }},
+        {"appended to itself", [](Handle h) { return HandAndHand(h, h); }},
+        {"replaced", [](Handle h) { return PtrToXHand("xyz", h, 3); }},
+        {"emptied",
+         [](Handle h) {
+             EmptyHandle(h);
+             return MemError();
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        char maker[] = "abcdef";
+        Handle lent = CarbonNewLentHandle(maker, 6);
+        expectNoChange(lent, change);
+        EXPECT_STREQ(maker, "abcdef");
+        DisposeHandle(lent);
+        Handle made = handleWith("abcdef");
+        EXPECT_EQ(CarbonMakeHandleReadOnly(made), noErr);
+        expectNoChange(made, change);
+        DisposeHandle(made);
+        EXPECT_EQ(MemError(), noErr);
+    }
+}
+
+TEST(MemoryReadOnlyHandles, BorrowedBytesAreNeverDisposedOf)
+{
+    Handle h = handleWith("abcdef");
+    const void* bytes = nullptr;
+    Size size = 0;
+    EXPECT_EQ(CarbonBorrowHandleBytes(h, &bytes, &size), paramErr) << "not read-only yet";
+    EXPECT_EQ(CarbonGiveBackHandleBytes(h), paramErr);
+    ASSERT_EQ(CarbonMakeHandleReadOnly(h), noErr);
+    for (int reader = 0; reader < 2; ++reader) {
+        ASSERT_EQ(CarbonBorrowHandleBytes(h, &bytes, &size), noErr);
+        EXPECT_EQ(bytes, *h);
+        EXPECT_EQ(size, 6);
+    }
+    DisposeHandle(h);
+    EXPECT_EQ(MemError(), memLockedErr);
+    EXPECT_EQ(CarbonGiveBackHandleBytes(h), noErr);
+    DisposeHandle(h);
+    EXPECT_EQ(MemError(), memLockedErr) << "one reader left";
+    EXPECT_EQ(contents(h), "abcdef");
+    EXPECT_EQ(CarbonGiveBackHandleBytes(h), noErr);
+    EXPECT_EQ(CarbonGiveBackHandleBytes(h), paramErr);
+    DisposeHandle(h);
+    EXPECT_EQ(MemError(), noErr);
+
+    EXPECT_EQ(CarbonBorrowHandleBytes(h, &bytes, &size), memWZErr);
+    EXPECT_EQ(CarbonBorrowHandleBytes(nullptr, &bytes, &size), nilHandleErr);
+    EXPECT_EQ(CarbonMakeHandleReadOnly(h), memWZErr);
 }
 
 TEST(MemoryErrors, MemErrorBelongsToTheCallingThread)

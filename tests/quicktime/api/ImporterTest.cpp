@@ -2,6 +2,8 @@
 // drawing with matrices and modes, progress, pictures and files made from it.
 #include "ApiSupport.h"
 
+#include <Carbon/CarbonReadOnlyHandles.h>
+
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -125,6 +127,53 @@ TEST(FindImporter, FileAndFileUrl)
 
     FSSpec missing = specOf(folder.file("none.png"));
     EXPECT_EQ(GetGraphicsImporterForFile(&missing, &ci), fnfErr);
+}
+
+// An importer borrows a read-only handle's bytes, so the handle cannot be disposed of under it
+// until it closes or gets other data; any other handle it copies, and that one may go at once.
+TEST(Importer, ReadsAReadOnlyHandleWhereItLies)
+{
+    struct Case {
+        const char* what;
+        bool readOnly;
+        bool byReference; // a 'hndl' data reference instead of GraphicsImportSetDataHandle
+        bool closeFirst;  // else other data is given
+    };
+    for (const Case& c : {Case{"copied handle", false, false, true}, Case{"copied by reference", false, true, true},
+                          Case{"read-only handle", true, false, true}, Case{"read-only, other data", true, false, false},
+                          Case{"read-only by reference", true, true, true}}) {
+        SCOPED_TRACE(c.what);
+        Handle data = nullptr;
+        ASSERT_EQ(PtrToHand(kPng.data(), &data, long(kPng.size())), noErr);
+        if (c.readOnly) {
+            ASSERT_EQ(CarbonMakeHandleReadOnly(data), noErr);
+        }
+        ComponentInstance ci = nullptr;
+        OwnedHandle reference = handleReference(data, "", "");
+        if (c.byReference) {
+            ASSERT_EQ(GetGraphicsImporterForDataRef(reference.get(), HandleDataHandlerSubType, &ci), noErr);
+        } else {
+            ci = open(GraphicsImporterComponentType, kQTFileTypePNG).release();
+            ASSERT_EQ(GraphicsImportSetDataHandle(ci, data), noErr);
+        }
+        DisposeHandle(data);
+        EXPECT_EQ(MemError(), c.readOnly ? memLockedErr : noErr);
+        Rect bounds{};
+        EXPECT_EQ(GraphicsImportGetNaturalBounds(ci, &bounds), noErr);
+        EXPECT_EQ(bounds.right, 8);
+        if (c.closeFirst) {
+            CloseComponent(ci);
+        } else {
+            OwnedHandle other = handleOf(kPng);
+            EXPECT_EQ(GraphicsImportSetDataHandle(ci, other.get()), noErr);
+        }
+        if (c.readOnly) {
+            DisposeHandle(data);
+            EXPECT_EQ(MemError(), noErr) << "given back";
+        }
+        if (!c.closeFirst)
+            CloseComponent(ci);
+    }
 }
 
 TEST(Importer, WithoutDataEveryQuestionFails)

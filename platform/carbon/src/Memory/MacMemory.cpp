@@ -1,4 +1,5 @@
 // The Memory Manager's C entry points: each records its result for MemError().
+#include <Carbon/CarbonReadOnlyHandles.h>
 #include <Carbon/MacMemory.h>
 
 #include "Memory/MemoryManager.h"
@@ -93,6 +94,30 @@ Handle NewEmptyHandle(void)
     Handle h = nullptr;
     record(manager().newEmptyHandle(&h));
     return h;
+}
+
+Handle CarbonNewLentHandle(const void* bytes, Size byteCount)
+{
+    Handle h = nullptr;
+    record(manager().newLentHandle(bytes, byteCount, &h));
+    return h;
+}
+
+OSErr CarbonMakeHandleReadOnly(Handle h)
+{
+    return record(manager().makeReadOnly(h));
+}
+
+OSErr CarbonBorrowHandleBytes(Handle h, const void** bytes, Size* byteCount)
+{
+    if (!bytes || !byteCount)
+        return record(paramErr);
+    return record(manager().borrow(h, bytes, byteCount));
+}
+
+OSErr CarbonGiveBackHandleBytes(Handle h)
+{
+    return record(manager().giveBack(h));
 }
 
 void DisposeHandle(Handle h)

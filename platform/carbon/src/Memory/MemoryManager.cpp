@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <sys/mman.h>
 #include <vector>
 
 namespace
@@ -17,23 +16,10 @@ constexpr SInt8 kStateMask = SInt8(0xE0); // locked, purgeable, resource
 void* allocateBlock(Size size, bool clear)
 {
     const size_t bytes = size > 0 ? size_t(size) : 1;
-    void* block = clear ? std::calloc(1, bytes) : std::malloc(bytes);
-    adviseLargeBlock(block, bytes);
-    return block;
+    return clear ? std::calloc(1, bytes) : std::malloc(bytes);
 }
 
 } // namespace
-
-void adviseLargeBlock(void* block, size_t bytes)
-{
-    constexpr size_t kLarge = size_t(4) << 20;
-    constexpr uintptr_t kPage = 4096;
-    if (!block || bytes < kLarge)
-        return;
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kPage - 1);
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
 
 MemoryManager& MemoryManager::instance()
 {
@@ -87,6 +73,23 @@ OSErr MemoryManager::ptrSize(Ptr p, Size* out)
     return noErr;
 }
 
+OSErr MemoryManager::addHandle(Ptr master, Size size, bool lent, Handle* out)
+{
+    try {
+        auto record = std::make_unique<HandleRecord>();
+        record->master = master;
+        record->size = record->capacity = size;
+        record->lent = record->readOnly = lent;
+        const Handle h = &record->master;
+        std::lock_guard lock(m_mutex);
+        m_handles.emplace(h, std::move(record));
+        *out = h;
+        return noErr;
+    } catch (...) {
+        return memFullErr;
+    }
+}
+
 OSErr MemoryManager::newHandle(Size size, bool clear, Handle* out)
 {
     *out = nullptr;
@@ -95,34 +98,58 @@ OSErr MemoryManager::newHandle(Size size, bool clear, Handle* out)
     const Ptr block = static_cast<Ptr>(allocateBlock(size, clear));
     if (!block)
         return memFullErr;
-    try {
-        auto record = std::make_unique<HandleRecord>();
-        record->master = block;
-        record->size = record->capacity = size;
-        const Handle h = &record->master;
-        std::lock_guard lock(m_mutex);
-        m_handles.emplace(h, std::move(record));
-        *out = h;
-        return noErr;
-    } catch (...) {
+    const OSErr err = addHandle(block, size, false, out);
+    if (err != noErr)
         std::free(block);
-        return memFullErr;
-    }
+    return err;
 }
 
 OSErr MemoryManager::newEmptyHandle(Handle* out)
 {
     *out = nullptr;
-    try {
-        auto record = std::make_unique<HandleRecord>();
-        Handle h = &record->master;
-        std::lock_guard lock(m_mutex);
-        m_handles.emplace(h, std::move(record));
-        *out = h;
+    return addHandle(nullptr, 0, false, out);
+}
+
+OSErr MemoryManager::newLentHandle(const void* bytes, Size size, Handle* out)
+{
+    *out = nullptr;
+    if (size < 0 || (size > 0 && !bytes))
+        return paramErr;
+    // Read-only: nothing is ever written through this master pointer.
+    const Ptr master = size > 0 ? static_cast<Ptr>(const_cast<void*>(bytes)) : nullptr;
+    return addHandle(master, size, true, out);
+}
+
+OSErr MemoryManager::makeReadOnly(Handle h)
+{
+    return withRecord(h, [](HandleRecord& record) {
+        record.readOnly = true;
         return noErr;
-    } catch (...) {
-        return memFullErr;
-    }
+    });
+}
+
+OSErr MemoryManager::borrow(Handle h, const void** bytes, Size* size)
+{
+    *bytes = nullptr;
+    *size = 0;
+    return withRecord(h, [&](HandleRecord& record) {
+        if (!record.readOnly)
+            return OSErr(paramErr);
+        ++record.readers;
+        *bytes = record.master;
+        *size = record.size;
+        return OSErr(noErr);
+    });
+}
+
+OSErr MemoryManager::giveBack(Handle h)
+{
+    return withRecord(h, [](HandleRecord& record) {
+        if (record.readers == 0)
+            return OSErr(paramErr);
+        --record.readers;
+        return OSErr(noErr);
+    });
 }
 
 OSErr MemoryManager::disposeHandle(Handle h)
@@ -135,10 +162,13 @@ OSErr MemoryManager::disposeHandle(Handle h)
         const auto it = m_handles.find(h);
         if (it == m_handles.end())
             return memWZErr;
+        if (it->second->readers > 0)
+            return memLockedErr;
         record = std::move(it->second);
         m_handles.erase(it);
     }
-    std::free(record->master);
+    if (!record->lent)
+        std::free(record->master);
     return noErr;
 }
 
@@ -179,6 +209,8 @@ OSErr MemoryManager::resizeLocked(HandleRecord& record, Size newSize)
     if (newSize < 0)
         return memFullErr;
     const bool locked = record.state & kLockedFlag;
+    if (record.readOnly)
+        return memLockedErr;
     if (record.master && locked) {
         if (newSize > record.capacity)
             return memLockedErr;
@@ -188,8 +220,6 @@ OSErr MemoryManager::resizeLocked(HandleRecord& record, Size newSize)
     void* block = std::realloc(record.master, newSize > 0 ? size_t(newSize) : 1);
     if (!block)
         return memFullErr;
-    if (block != record.master) // a new place: none of it touched beyond the bytes moved
-        adviseLargeBlock(block, size_t(newSize));
     record.master = static_cast<Ptr>(block);
     record.size = record.capacity = newSize;
     return noErr;
@@ -226,7 +256,7 @@ OSErr MemoryManager::setHandleSize(Handle h, Size newSize)
 OSErr MemoryManager::emptyHandle(Handle h)
 {
     return withRecord(h, [&](HandleRecord& record) {
-        if (record.state & kLockedFlag)
+        if ((record.state & kLockedFlag) || record.readOnly)
             return OSErr(memLockedErr);
         std::free(record.master);
         record.master = nullptr;

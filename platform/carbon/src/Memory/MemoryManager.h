@@ -6,11 +6,6 @@
 #include <mutex>
 #include <unordered_map>
 
-// Asks the kernel to back a large, freshly allocated block with huge pages: a picture's tens of
-// megabytes then cost a few hundred page faults instead of thousands. Only a hint; small blocks
-// are left alone.
-void adviseLargeBlock(void* block, size_t bytes);
-
 // Bookkeeping of every live pointer and handle, so that a stale or foreign one is refused
 // instead of corrupting the heap. Every member returns an explicit OSErr.
 class MemoryManager
@@ -24,6 +19,13 @@ public:
 
     OSErr newHandle(Size size, bool clear, Handle* out);
     OSErr newEmptyHandle(Handle* out);
+    // A read-only handle over bytes its maker keeps alive until it disposes of the handle.
+    OSErr newLentHandle(const void* bytes, Size size, Handle* out);
+    OSErr makeReadOnly(Handle h);
+    // A read-only handle's block and size, which stay as they are until given back: the
+    // handle cannot be disposed of meanwhile. paramErr for a handle that is not read-only.
+    OSErr borrow(Handle h, const void** bytes, Size* size);
+    OSErr giveBack(Handle h);
     OSErr disposeHandle(Handle h);
     OSErr handleSize(Handle h, Size* out);
     OSErr setHandleSize(Handle h, Size newSize);
@@ -42,8 +44,12 @@ private:
         Size size = 0;
         Size capacity = 0;
         SInt8 state = 0;
+        bool lent = false;     // the block is the maker's: never freed here
+        bool readOnly = false; // size and bytes no longer change
+        long readers = 0;      // borrowers of a read-only handle's block
     };
 
+    OSErr addHandle(Ptr master, Size size, bool lent, Handle* out);
     HandleRecord* findLocked(Handle h, OSErr* err);
     // Runs action(record) under the lock, or gives the handle's error.
     template <class Action> OSErr withRecord(Handle h, Action action);

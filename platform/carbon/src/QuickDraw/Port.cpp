@@ -4,7 +4,6 @@
 #include "RectOps.h"
 
 #include "Carbon/MacMemory.h"
-#include "Memory/MemoryManager.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -43,7 +42,6 @@ OSErr Port::create(int depth, const Rect& bounds, std::unique_ptr<Port>& out)
     auto* pixels = static_cast<uint8_t*>(std::calloc(size_t(height), size_t(rowBytes)));
     if (!pixels)
         return memFullErr;
-    adviseLargeBlock(pixels, size_t(height) * size_t(rowBytes));
     out.reset(new Port(depth, bounds, pixels, rowBytes, true));
     return noErr;
 }

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qd
 {
 
@@ -19,6 +23,46 @@ void store32(uint8_t* p, uint32_t argb)
     p[1] = uint8_t(argb >> 16);
     p[2] = uint8_t(argb >> 8);
     p[3] = uint8_t(argb);
+}
+
+// Splits whole groups of 16 ARGB pixels into the four planes (each `count` bytes long, in the
+// order alpha, red, green, blue) and gives how many pixels it split: a picture records every
+// row of its pixels this way, and byte by byte it was the slowest step of recording a photograph.
+int splitPlanes16(const uint8_t* argb, int count, uint8_t* planes)
+{
+#if defined(__SSE2__)
+    const __m128i lowBytes = _mm_set1_epi16(0xFF);
+    const auto evenBytes = [&](__m128i a, __m128i b) {
+        return _mm_packus_epi16(_mm_and_si128(a, lowBytes), _mm_and_si128(b, lowBytes));
+    };
+    const auto oddBytes = [](__m128i a, __m128i b) {
+        return _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+    };
+    const auto load = [](const uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    const auto store = [](uint8_t* p, __m128i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    };
+    int i = 0;
+    for (; i + 16 <= count; i += 16, argb += 64) {
+        const __m128i v0 = load(argb), v1 = load(argb + 16), v2 = load(argb + 32),
+                      v3 = load(argb + 48);
+        // Even bytes are alpha and green, odd ones red and blue; split each pair once more.
+        const __m128i ag01 = evenBytes(v0, v1), ag23 = evenBytes(v2, v3);
+        const __m128i rb01 = oddBytes(v0, v1), rb23 = oddBytes(v2, v3);
+        store(planes + i, evenBytes(ag01, ag23));
+        store(planes + count + i, evenBytes(rb01, rb23));
+        store(planes + 2 * count + i, oddBytes(ag01, ag23));
+        store(planes + 3 * count + i, oddBytes(rb01, rb23));
+    }
+    return i;
+#else
+    (void)argb;
+    (void)count;
+    (void)planes;
+    return 0;
+#endif
 }
 
 } // namespace
@@ -88,7 +132,9 @@ void Surface::readPlanes(int y, int x, int count, uint8_t* planes) const
     if (m_depth == 32) {
         // Big-endian ARGB: the bytes lie in plane order.
         const uint8_t* p = rowAddress(y) + 4 * (x - m_bounds.left);
-        for (int i = 0; i < count; ++i, p += 4) {
+        const int done = splitPlanes16(p, count, planes);
+        p += 4 * done;
+        for (int i = done; i < count; ++i, p += 4) {
             alpha[i] = p[0];
             red[i] = p[1];
             green[i] = p[2];

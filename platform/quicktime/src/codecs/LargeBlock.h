@@ -10,13 +10,8 @@
 namespace qtime
 {
 
-// Asks the kernel to back a large block that nothing has touched yet with huge pages: an image's
-// tens of megabytes then cost a few hundred page faults instead of thousands. Only a hint; small
-// blocks are left alone.
-void adviseLargeBlock(void* block, std::size_t bytes);
-
-// A block of memory for pixels or file bytes: large ones get the hint above, and elements are
-// default-initialised, so a buffer that is filled right away is not cleared first.
+// A block of memory for pixels or file bytes whose elements are default-initialised, so a buffer
+// that is filled right away is not cleared first.
 template <class T> class LargeBlockAllocator
 {
 public:
@@ -32,7 +27,6 @@ public:
         void* block = std::malloc(count * sizeof(T));
         if (!block)
             throw std::bad_alloc();
-        adviseLargeBlock(block, count * sizeof(T));
         return static_cast<T*>(block);
     }
     void deallocate(T* block, std::size_t) noexcept { std::free(block); }

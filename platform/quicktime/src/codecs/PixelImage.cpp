@@ -1,7 +1,5 @@
 #include "PixelImage.h"
 
-#include "LargeBlock.h"
-
 #include <cstdlib>
 
 namespace qtime {
@@ -27,7 +25,6 @@ bool PixelImage::allocate(int width, int height)
     m_pixels.reset(static_cast<uint8_t*>(std::malloc(bytes)));
     if (!m_pixels)
         return false;
-    adviseLargeBlock(m_pixels.get(), bytes);
     m_width = width;
     m_height = height;
     return true;

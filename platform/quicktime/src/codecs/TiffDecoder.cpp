@@ -81,14 +81,29 @@ void unpremultiply(uint8_t* argb)
         argb[c] = uint8_t(std::min(255u, (argb[c] * 255u + a / 2) / a));
 }
 
+// Four RGB pixels (12 bytes) as four opaque ARGB pixels, a word at a time: the bytes of each
+// little-endian word are shifted into place rather than moved one by one.
+void expandFourLittleEndian(const uint8_t* source, uint8_t* target)
+{
+    uint32_t w[3];
+    std::memcpy(w, source, sizeof w); // r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3
+    const uint32_t argb[4] = {w[0] << 8 | 0xFF, (w[0] >> 16 & 0xFF00) | w[1] << 16 | 0xFF,
+                              (w[1] >> 8 & 0xFFFF00) | w[2] << 24 | 0xFF, (w[2] & 0xFFFFFF00) | 0xFF};
+    std::memcpy(target, argb, sizeof argb);
+}
+
 // One row of 8-bit RGB or RGBA samples as ARGB.
 void convertRow(const uint8_t* source, uint8_t* target, uint32_t width, const Layout& layout)
 {
     if (!layout.hasAlpha) {
-        for (uint32_t x = 0; x < width; ++x, source += 3, target += 4) {
-            const uint32_t argb = 0xFF000000u | uint32_t(source[0]) << 16 | uint32_t(source[1]) << 8 | source[2];
-            const uint32_t stored = std::endian::native == std::endian::little ? __builtin_bswap32(argb) : argb;
-            std::memcpy(target, &stored, 4);
+        uint32_t x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; x + 4 <= width; x += 4, source += 12, target += 16)
+                expandFourLittleEndian(source, target);
+        }
+        for (; x < width; ++x, source += 3, target += 4) {
+            const uint8_t argb[4] = {0xFF, source[0], source[1], source[2]};
+            std::memcpy(target, argb, 4);
         }
         return;
     }

@@ -86,21 +86,26 @@ void DataSource::clear()
     *this = DataSource();
 }
 
-OSErr DataSource::copyHandle(Handle h)
+OSErr DataSource::takeHandle(Handle h)
 {
     std::span<const uint8_t> bytes;
     if (!handleBytes(h, bytes))
         return nilHandleErr;
     if (bytes.size() > kMaxBytes)
         return codecSizeErr;
-    m_bytes.assign(bytes.begin(), bytes.end());
+    if (m_borrowed.borrow(h))
+        return noErr;
+    // resize leaves the bytes uninitialised; assign would copy them one element at a time.
+    m_bytes.resize(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(m_bytes.data(), bytes.data(), bytes.size());
     return noErr;
 }
 
 OSErr DataSource::setHandle(Handle h)
 {
     DataSource next;
-    if (const OSErr error = next.copyHandle(h); error != noErr)
+    if (const OSErr error = next.takeHandle(h); error != noErr)
         return error;
     next.m_kind = Kind::Handle;
     next.m_handle = h;
@@ -147,7 +152,7 @@ OSErr DataSource::readHandleReference(std::span<const uint8_t> reference)
         if (type == kDataRefExtensionMIMEType && !body.empty() && body[0] < body.size())
             m_mimeType.assign(body.begin() + 1, body.begin() + 1 + body[0]);
     }
-    if (const OSErr error = copyHandle(h); error != noErr)
+    if (const OSErr error = takeHandle(h); error != noErr)
         return couldNotResolveDataRef;
     m_handle = h;
     return noErr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BorrowedHandleBytes.h"
 #include "LargeBlock.h"
 
 #include <Carbon/Files.h>
@@ -12,9 +13,11 @@
 
 namespace qtime {
 
-// Where an importer's bytes came from, and the names that help to tell their format. The bytes
-// are copied when the source is set: the caller's handle or file may change afterwards without
-// reaching the importer.
+// Where an importer's bytes came from, and the names that help to tell their format. A
+// read-only handle's bytes (Carbon/CarbonReadOnlyHandles.h) are borrowed and read where they lie
+// until the source lets go of them. Any other handle's bytes, and a file's, are copied when the
+// source is set: the caller's handle or file may change afterwards without reaching the importer.
+// Move-only.
 class DataSource {
 public:
     enum class Kind { None, Handle, File, Reference };
@@ -33,7 +36,7 @@ public:
     void clear();
 
     Kind kind() const { return m_kind; }
-    std::span<const uint8_t> bytes() const { return m_bytes; }
+    std::span<const uint8_t> bytes() const { return m_borrowed.holds() ? m_borrowed.bytes() : m_bytes; }
     // The file name that came with the data (its last path component), or empty.
     const std::string& fileName() const { return m_fileName; }
     const std::string& mimeType() const { return m_mimeType; }
@@ -46,10 +49,11 @@ public:
 private:
     OSErr readHandleReference(std::span<const uint8_t> reference);
     OSErr readUrlReference(std::span<const uint8_t> reference);
-    OSErr copyHandle(Handle h);
+    OSErr takeHandle(Handle h);
 
     Kind m_kind = Kind::None;
     ByteBlock m_bytes;
+    BorrowedHandleBytes m_borrowed;
     std::string m_fileName;
     std::string m_mimeType;
     Handle m_handle = nullptr;

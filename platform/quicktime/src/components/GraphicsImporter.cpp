@@ -55,11 +55,35 @@ bool GraphicsImporter::canDo(SInt16 selector) const
     return std::find(std::begin(kSelectors), std::end(kSelectors), selector) != std::end(kSelectors);
 }
 
-// A new source replaces everything that was read from the old one.
-OSErr GraphicsImporter::adopt(OSErr result)
+OSErr GraphicsImporter::setDataHandle(Handle h)
 {
-    if (result != noErr)
-        return result;
+    DataSource next;
+    const OSErr error = next.setHandle(h);
+    return error != noErr ? error : setSource(std::move(next));
+}
+
+OSErr GraphicsImporter::setDataFile(const FSSpec* file)
+{
+    if (!file)
+        return paramErr;
+    DataSource next;
+    const OSErr error = next.setFile(*file);
+    return error != noErr ? error : setSource(std::move(next));
+}
+
+OSErr GraphicsImporter::setDataReference(Handle dataRef, OSType type)
+{
+    DataSource next;
+    const OSErr error = next.setReference(dataRef, type);
+    return error != noErr ? error : setSource(std::move(next));
+}
+
+// A new source replaces everything that was read from the old one. The decoder goes first: it
+// reads the old bytes, which the old source may give back.
+OSErr GraphicsImporter::setSource(DataSource source)
+{
+    m_decoder.reset();
+    m_source = std::move(source);
     m_decoder = format().makeDecoder(m_source.bytes(), DecodeLimits{});
     m_info.reset();
     m_pixels.reset();
@@ -68,27 +92,6 @@ OSErr GraphicsImporter::adopt(OSErr result)
     m_mode.reset();
     SetIdentityMatrix(&m_matrix);
     return noErr;
-}
-
-OSErr GraphicsImporter::setDataHandle(Handle h)
-{
-    return adopt(m_source.setHandle(h));
-}
-
-OSErr GraphicsImporter::setDataFile(const FSSpec* file)
-{
-    return file ? adopt(m_source.setFile(*file)) : OSErr(paramErr);
-}
-
-OSErr GraphicsImporter::setDataReference(Handle dataRef, OSType type)
-{
-    return adopt(m_source.setReference(dataRef, type));
-}
-
-OSErr GraphicsImporter::setSource(DataSource source)
-{
-    m_source = std::move(source);
-    return adopt(noErr);
 }
 
 OSErr GraphicsImporter::dataHandle(Handle* h) const

@@ -72,7 +72,6 @@ public:
     OSErr metadata(Metadata& out);
 
 private:
-    OSErr adopt(OSErr result);
     OSErr ensureInfo();
     OSErr ensurePixels(ProgressSink* progress);
     DrawRequest drawRequest();
