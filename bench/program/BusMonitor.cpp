@@ -10,7 +10,8 @@ BusMonitor::~BusMonitor()
 
 bool BusMonitor::start(const QString& address)
 {
-    m_process.start(QStringLiteral("dbus-monitor"), {QStringLiteral("--address"), address, QStringLiteral("--profile")});
+    m_process.start(QStringLiteral("dbus-monitor"),
+                    {QStringLiteral("--address"), address, QStringLiteral("--profile")});
     if (!m_process.waitForStarted())
         return false;
     return TestApplication::waitUntil([&] { return read(), m_ready; }, 5000);

@@ -44,7 +44,8 @@ std::string MemoryBreakdown::kindOf(const std::string& path, const std::string& 
         return "Qt (libraries and plug-ins)";
     if (contains(path, "libicu"))
         return "ICU (Qt's text tables)";
-    if (contains(path, "/fonts/") || contains(path, "fontconfig") || contains(path, ".ttf") || contains(path, ".otf"))
+    if (contains(path, "/fonts/") || contains(path, "fontconfig") || contains(path, ".ttf") ||
+        contains(path, ".otf"))
         return "fonts and font caches";
     if (path[0] == '[')
         return "kernel-provided ([vdso], [vvar])";
@@ -53,7 +54,8 @@ std::string MemoryBreakdown::kindOf(const std::string& path, const std::string& 
     return "other system libraries (C and C++ runtime, D-Bus, X, image codecs...)";
 }
 
-std::map<std::string, MemoryBreakdown::Kilobytes> MemoryBreakdown::of(pid_t pid, const std::string& ownFolder)
+std::map<std::string, MemoryBreakdown::Kilobytes> MemoryBreakdown::of(pid_t pid,
+                                                                      const std::string& ownFolder)
 {
     std::map<std::string, Kilobytes> kinds;
     std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");

@@ -66,10 +66,12 @@ pid_t childWith(pid_t parent, const std::string& part)
         const std::size_t end = text.rfind(") ");
         char state = 0;
         int ppid = 0;
-        if (end == std::string::npos || std::sscanf(text.c_str() + end + 2, "%c %d", &state, &ppid) != 2 || ppid != parent)
+        if (end == std::string::npos ||
+            std::sscanf(text.c_str() + end + 2, "%c %d", &state, &ppid) != 2 || ppid != parent)
             continue;
         std::ifstream cmdline(folder + "/cmdline");
-        const std::string arguments((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        const std::string arguments((std::istreambuf_iterator<char>(cmdline)),
+                                    std::istreambuf_iterator<char>());
         if (arguments.find(part) != std::string::npos) {
             found = static_cast<pid_t>(std::stoi(entry->d_name));
             break;
@@ -105,7 +107,8 @@ void PeerProcesses::start(const QString& display, const QuietRoot* root)
 
 bool PeerProcesses::writeSettings() const
 {
-    return m_home.write(QStringLiteral(".config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"), kPanelChannel) &&
+    return m_home.write(QStringLiteral(".config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"),
+                        kPanelChannel) &&
            m_home.write(QStringLiteral("conky.conf"), kConkySettings);
 }
 
@@ -118,8 +121,9 @@ QProcessEnvironment PeerProcesses::environment(const QString& display) const
     return environment;
 }
 
-void PeerProcesses::startChild(QProcess& process, const QString& program, const QStringList& arguments,
-                               const QProcessEnvironment& environment, const QString& log)
+void PeerProcesses::startChild(QProcess& process, const QString& program,
+                               const QStringList& arguments, const QProcessEnvironment& environment,
+                               const QString& log)
 {
     process.setProcessEnvironment(environment);
     process.setStandardErrorFile(m_home.filePath(log));
@@ -137,8 +141,9 @@ void PeerProcesses::startChild(QProcess& process, const QString& program, const 
 bool PeerProcesses::startPanelBus(const QString& display)
 {
     startChild(m_bus, QStringLiteral("dbus-daemon"),
-               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                QStringLiteral("--print-address=1"), QStringLiteral("--address=unix:tmpdir=/tmp")},
+               {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1"),
+                QStringLiteral("--address=unix:tmpdir=/tmp")},
                environment(display), QStringLiteral("bus.log"));
     if (!m_bus.waitForStarted() ||
         !TestApplication::waitUntil([&] { return m_bus.canReadLine(); }, kStartMs))
@@ -152,33 +157,45 @@ void PeerProcesses::startPanel(const QString& display)
     if (display.isEmpty())
         return fail("fsguard", QStringLiteral("no X display"), {});
     if (!startPanelBus(display))
-        return fail("fsguard", QStringLiteral("no bus for the panel: ") + m_bus.errorString(), QStringLiteral("bus.log"));
-    startChild(m_panel, QStringLiteral("xfce4-panel"), {QStringLiteral("--disable-wm-check")}, environment(display),
-               QStringLiteral("panel.log"));
+        return fail("fsguard", QStringLiteral("no bus for the panel: ") + m_bus.errorString(),
+                    QStringLiteral("bus.log"));
+    startChild(m_panel, QStringLiteral("xfce4-panel"), {QStringLiteral("--disable-wm-check")},
+               environment(display), QStringLiteral("panel.log"));
     m_panel.setStandardOutputFile(QProcess::nullDevice());
     if (!m_panel.waitForStarted())
         return fail("fsguard", QStringLiteral("xfce4-panel: ") + m_panel.errorString(), {});
     pid_t plugin = 0;
     TestApplication::waitUntil(
-        [&] { return (plugin = childWith(static_cast<pid_t>(m_panel.processId()), "libfsguard.so")) != 0; }, kStartMs);
+        [&] {
+            return (plugin = childWith(static_cast<pid_t>(m_panel.processId()), "libfsguard.so")) !=
+                   0;
+        },
+        kStartMs);
     if (plugin == 0)
-        return fail("fsguard", QStringLiteral("the panel ran no free-space plug-in"), QStringLiteral("panel.log"));
+        return fail("fsguard", QStringLiteral("the panel ran no free-space plug-in"),
+                    QStringLiteral("panel.log"));
     m_peers.push_back({QStringLiteral("fsguard"), plugin});
 }
 
 void PeerProcesses::startConky()
 {
-    startChild(m_conky, QStringLiteral("conky"), {QStringLiteral("-c"), m_home.filePath(QStringLiteral("conky.conf"))},
+    startChild(m_conky, QStringLiteral("conky"),
+               {QStringLiteral("-c"), m_home.filePath(QStringLiteral("conky.conf"))},
                environment({}), QStringLiteral("conky.log"));
-    if (!m_conky.waitForStarted() || !TestApplication::waitUntil([&] { return m_conky.canReadLine(); }, kStartMs))
-        return fail("conky", QStringLiteral("conky printed nothing: ") + m_conky.errorString(), QStringLiteral("conky.log"));
+    if (!m_conky.waitForStarted() ||
+        !TestApplication::waitUntil([&] { return m_conky.canReadLine(); }, kStartMs))
+        return fail("conky", QStringLiteral("conky printed nothing: ") + m_conky.errorString(),
+                    QStringLiteral("conky.log"));
     m_peers.push_back({QStringLiteral("conky"), static_cast<pid_t>(m_conky.processId())});
 }
 
 QString PeerProcesses::conkyOutput()
 {
-    const QStringList lines = QString::fromUtf8(m_conky.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return lines.isEmpty() ? QString() : QStringLiteral("%1 lines, the last \"%2\"").arg(lines.size()).arg(lines.last());
+    const QStringList lines = QString::fromUtf8(m_conky.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty()
+               ? QString()
+               : QStringLiteral("%1 lines, the last \"%2\"").arg(lines.size()).arg(lines.last());
 }
 
 void PeerProcesses::fail(const char* peer, const QString& why, const QString& log) const

@@ -7,7 +7,8 @@
 ProcessHome::ProcessHome()
 {
     const QString run = m_folder.filePath(QStringLiteral("run"));
-    m_valid = m_folder.isValid() && QDir().mkpath(run) && QDir().mkpath(m_folder.filePath(QStringLiteral(".config"))) &&
+    m_valid = m_folder.isValid() && QDir().mkpath(run) &&
+              QDir().mkpath(m_folder.filePath(QStringLiteral(".config"))) &&
               QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -22,8 +23,9 @@ bool ProcessHome::write(const QString& name, const QByteArray& text) const
 QProcessEnvironment ProcessHome::environment(const QString& display) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER", "XDG_CONFIG_HOME",
-                             "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER", "XDG_CONFIG_HOME",
+          "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
         environment.remove(QString::fromLatin1(name));
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);

@@ -23,7 +23,8 @@ long long threadVoluntarySwitches(const std::string& task)
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-            return std::strtoll(line.c_str() + std::strlen("voluntary_ctxt_switches:"), nullptr, 10);
+            return std::strtoll(line.c_str() + std::strlen("voluntary_ctxt_switches:"), nullptr,
+                                10);
     }
     return -1;
 }
@@ -34,7 +35,8 @@ long rollupKilobytes(pid_t pid, const char* name)
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
     std::string line;
     while (std::getline(rollup, line)) {
-        if (line.rfind(name, 0) == 0 && line.size() > std::strlen(name) && line[std::strlen(name)] == ':')
+        if (line.rfind(name, 0) == 0 && line.size() > std::strlen(name) &&
+            line[std::strlen(name)] == ':')
             return std::strtol(line.c_str() + std::strlen(name) + 1, nullptr, 10);
     }
     return 0;
@@ -117,8 +119,8 @@ std::string ProcessUsage::threadReport() const
         const long long switches = thread.last.switches - thread.first.switches;
         const long long cpuUs = (thread.last.cpuNs - thread.first.cpuNs) / 1000;
         if (switches > 0 || cpuUs > 0)
-            report += "  thread " + std::to_string(tid) + " \"" + thread.name + "\": " + std::to_string(switches) +
-                      " wake-ups, " + std::to_string(cpuUs) + " us CPU\n";
+            report += "tid=" + std::to_string(tid) + " wakeups=" + std::to_string(switches) +
+                      " cpu_us=" + std::to_string(cpuUs) + " name=" + thread.name + "\n";
     }
     return report;
 }

@@ -23,7 +23,7 @@ public:
     pid_t pid() const { return m_pid; }
     long long cpuNanoseconds() const;
     long long voluntarySwitches() const;
-    // One line per thread that ran in the window: its name, switches and CPU time.
+    // One line per thread that ran in the window: "tid=N wakeups=N cpu_us=N name=NAME".
     std::string threadReport() const;
 
     struct Memory {

@@ -13,7 +13,8 @@
 //                         slow steps of a busy machine do not move
 //   dbus_messages         messages the program's connections sent during the idle window (what
 //                         they were goes to standard error)
-// then one line per peer with the same figures, and the program's memory by kind (memory
+// then one line per peer with the same figures, one per thread that ran in the window (thread
+// process=NAME tid=N wakeups=N cpu_us=N name=...), and the program's memory by kind (memory
 // rss_kb=N pss_kb=N kind=...). Every process gets a temporary home with settings that keep it quiet
 // (no first-run window, no warning, no login or uptime item for the program). The program and
 // the panel share one Xvfb display. As root every process also gets a root volume of its own
@@ -27,8 +28,8 @@
 #include "MemoryBreakdown.h"
 #include "PanelClient.h"
 #include "PeerProcesses.h"
-#include "ProcessHome.h"
 #include "PrivateSessionBus.h"
+#include "ProcessHome.h"
 #include "ProcessUsage.h"
 #include "QuietRoot.h"
 #include "TestApplication.h"
@@ -54,7 +55,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr const char* kQuietPreferences = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">
@@ -128,7 +130,8 @@ struct Figures {
 QProcessEnvironment programEnvironment(const ProcessHome& home, const QString& display)
 {
     QProcessEnvironment environment = home.environment(display);
-    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/brenvik-bench"));
+    environment.insert(QStringLiteral("PULSE_SERVER"),
+                       QStringLiteral("unix:/nonexistent/brenvik-bench"));
     return environment;
 }
 
@@ -144,8 +147,8 @@ qint64 startProgram(QProcess& program, TestWatcher& watcher)
         });
     sinceStart.start();
     program.start(QStringLiteral(BRENVIK_PROGRAM), {});
-    const bool registered =
-        program.waitForStarted() && TestApplication::waitUntil([&] { return registeredMs >= 0; }, 30000);
+    const bool registered = program.waitForStarted() &&
+                            TestApplication::waitUntil([&] { return registeredMs >= 0; }, 30000);
     QObject::disconnect(connection);
     return registeredMs >= 0 && registered ? registeredMs : -1;
 }
@@ -186,7 +189,8 @@ std::vector<long long> sampleWindow(std::vector<Measured>& processes, int second
 
 // The idle window: every process's figures, the messages the program's connections sent and
 // what they were.
-void measureIdle(std::vector<Measured>& processes, const QString& item, BusMonitor& monitor, Figures& figures)
+void measureIdle(std::vector<Measured>& processes, const QString& item, BusMonitor& monitor,
+                 Figures& figures)
 {
     const qint64 pid = processes.front().usage.pid();
     PanelClient panel;
@@ -203,7 +207,8 @@ void measureIdle(std::vector<Measured>& processes, const QString& item, BusMonit
     figures.connections = senders.size();
     const QMap<QString, int> members = monitor.membersFrom(senders, firstLine);
     figures.labelChanges = members.value(QStringLiteral("sig org.kde.StatusNotifierItem.NewTitle"));
-    std::fprintf(stderr, "brenvik_program_bench: the label was \"%s\", then \"%s\"\n", qPrintable(labelBefore),
+    std::fprintf(stderr, "brenvik_program_bench: the label was \"%s\", then \"%s\"\n",
+                 qPrintable(labelBefore),
                  qPrintable(panel.text(item, QStringLiteral("XAyatanaLabel"))));
     for (auto it = members.begin(); it != members.end(); ++it)
         std::fprintf(stderr, "brenvik_program_bench: %d x %s\n", it.value(), qPrintable(it.key()));
@@ -228,27 +233,33 @@ std::string usageFields(const Measured& process, int seconds)
 {
     char text[256];
     std::snprintf(text, sizeof text,
-                  "idle_cpu_percent=%.4f median_third_cpu_percent=%.4f wakeups_per_minute=%.1f pss_kb=%ld rss_kb=%ld",
+                  "idle_cpu_percent=%.4f median_third_cpu_percent=%.4f wakeups_per_minute=%.1f "
+                  "pss_kb=%ld rss_kb=%ld",
                   100.0 * double(process.usage.cpuNanoseconds()) / 1e9 / seconds,
                   100.0 * double(medianPartCpu(process)) * kParts / 1e9 / seconds,
-                  double(process.usage.voluntarySwitches()) * 60.0 / seconds, process.memory.proportionalKb,
-                  process.memory.residentKb);
+                  double(process.usage.voluntarySwitches()) * 60.0 / seconds,
+                  process.memory.proportionalKb, process.memory.residentKb);
     return text;
 }
 
 void printFigures(const Figures& f, const std::vector<Measured>& processes)
 {
     std::printf("registered_ms=%lld rss_start_kb=%ld idle_seconds=%d %s median_tick_cpu_us=%lld "
-                "median_cpu_percent=%.4f dbus_messages=%d label_changes=%d quiet_root=%d connections=%lld\n",
+                "median_cpu_percent=%.4f dbus_messages=%d label_changes=%d quiet_root=%d "
+                "connections=%lld\n",
                 static_cast<long long>(f.registeredMs), f.residentStartKb, f.seconds,
                 usageFields(processes.front(), f.seconds).c_str(), f.medianTickNs / 1000,
-                100.0 * double(f.medianTickNs) / (kTickMs * 1e6), f.messages, f.labelChanges, f.quietRoot ? 1 : 0,
-                static_cast<long long>(f.connections));
+                100.0 * double(f.medianTickNs) / (kTickMs * 1e6), f.messages, f.labelChanges,
+                f.quietRoot ? 1 : 0, static_cast<long long>(f.connections));
     for (std::size_t i = 1; i < processes.size(); ++i)
-        std::printf("peer=%s %s\n", qPrintable(processes[i].name), usageFields(processes[i], f.seconds).c_str());
-    for (const Measured& process : processes)
-        std::fprintf(stderr, "brenvik_program_bench: %s (pid %d)\n%s", qPrintable(process.name), process.usage.pid(),
-                     process.usage.threadReport().c_str());
+        std::printf("peer=%s %s\n", qPrintable(processes[i].name),
+                    usageFields(processes[i], f.seconds).c_str());
+    for (const Measured& process : processes) {
+        const QStringList threads = QString::fromStdString(process.usage.threadReport())
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& thread : threads)
+            std::printf("thread process=%s %s\n", qPrintable(process.name), qPrintable(thread));
+    }
 }
 
 // The program's resident and proportional memory by kind, at the end of the window.
@@ -257,13 +268,15 @@ void printMemory(qint64 pid)
     std::string own = BRENVIK_PROGRAM;
     own = own.substr(0, own.rfind("/Brenvik.app/"));
     for (const auto& [kind, kilobytes] : MemoryBreakdown::of(static_cast<pid_t>(pid), own))
-        std::printf("memory rss_kb=%ld pss_kb=%ld kind=%s\n", kilobytes.resident, kilobytes.proportional, kind.c_str());
+        std::printf("memory rss_kb=%ld pss_kb=%ld kind=%s\n", kilobytes.resident,
+                    kilobytes.proportional, kind.c_str());
 }
 
 std::vector<Measured> measuredProcesses(qint64 programPid, const PeerProcesses& peers)
 {
     std::vector<Measured> processes;
-    processes.push_back({QStringLiteral("Brenvik"), ProcessUsage(static_cast<pid_t>(programPid)), {}, {}});
+    processes.push_back(
+        {QStringLiteral("Brenvik"), ProcessUsage(static_cast<pid_t>(programPid)), {}, {}});
     for (const PeerProcesses::Peer& peer : peers.peers())
         processes.push_back({peer.name, ProcessUsage(peer.pid), {}, {}});
     return processes;
@@ -276,8 +289,10 @@ int run(int seconds, bool machineRoot)
     ProcessHome home;
     XvfbDisplay display;
     if (!watcher.start() || !monitor.start(QString::fromStdString(PrivateSessionBus::address())) ||
-        !home.isValid() || !home.write(QStringLiteral(".config/org.brenvik.Brenvik.plist"), kQuietPreferences)) {
-        std::fprintf(stderr, "brenvik_program_bench: no watcher, monitor or home for the program\n");
+        !home.isValid() ||
+        !home.write(QStringLiteral(".config/org.brenvik.Brenvik.plist"), kQuietPreferences)) {
+        std::fprintf(stderr,
+                     "brenvik_program_bench: no watcher, monitor or home for the program\n");
         return 2;
     }
     if (!display.start())
@@ -308,7 +323,8 @@ int run(int seconds, bool machineRoot)
         std::fprintf(stderr, "brenvik_program_bench: the program ended during the idle window\n");
         return 2;
     }
-    std::fprintf(stderr, "brenvik_program_bench: conky printed %s\n", qPrintable(peers.conkyOutput()));
+    std::fprintf(stderr, "brenvik_program_bench: conky printed %s\n",
+                 qPrintable(peers.conkyOutput()));
     printMemory(program.processId());
     program.terminate();
     program.waitForFinished(10000);

@@ -28,10 +28,12 @@ void QuietRoot::enter() const
         childFail("quiet root: unshare: ");
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         childFail("quiet root: private mounts: ");
-    if (mount("brenvik-quiet-root", m_root.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16m,mode=0755") != 0)
+    if (mount("brenvik-quiet-root", m_root.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+              "size=16m,mode=0755") != 0)
         childFail("quiet root: tmpfs: ");
     for (const auto& [source, target] : m_binds) {
-        if (mkdir(target.c_str(), 0755) != 0 || mount(source.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+        if (mkdir(target.c_str(), 0755) != 0 ||
+            mount(source.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
             childFail("quiet root: bind: ");
     }
     for (const auto& [text, path] : m_links) {

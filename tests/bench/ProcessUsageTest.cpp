@@ -70,8 +70,9 @@ TEST(ProcessUsageTest, ThreadsThatStartOrEndInTheWindowCountAndEarlierSwitchesDo
         int during;
     };
     for (const Case c : {Case{true, 0, 40}, Case{false, 0, 40}, Case{false, 40, 10}}) {
-        SCOPED_TRACE(testing::Message() << (c.bornInWindow ? "born in the window, " : "born before it, ") << c.before
-                                        << " sleeps before the window, " << c.during << " in it");
+        SCOPED_TRACE(testing::Message()
+                     << (c.bornInWindow ? "born in the window, " : "born before it, ") << c.before
+                     << " sleeps before the window, " << c.during << " in it");
         ProcessUsage usage(getpid());
         std::unique_ptr<SleepyThread> thread;
         if (!c.bornInWindow)
