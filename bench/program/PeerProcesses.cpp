@@ -159,9 +159,9 @@ void PeerProcesses::startPanel(const QString& display)
     if (!startPanelBus(display))
         return fail("fsguard", QStringLiteral("no bus for the panel: ") + m_bus.errorString(),
                     QStringLiteral("bus.log"));
+    m_panel.setStandardOutputFile(QProcess::nullDevice());
     startChild(m_panel, QStringLiteral("xfce4-panel"), {QStringLiteral("--disable-wm-check")},
                environment(display), QStringLiteral("panel.log"));
-    m_panel.setStandardOutputFile(QProcess::nullDevice());
     if (!m_panel.waitForStarted())
         return fail("fsguard", QStringLiteral("xfce4-panel: ") + m_panel.errorString(), {});
     pid_t plugin = 0;
