@@ -16,6 +16,11 @@ BRENVIK_TEST_PACKAGES=(
     xvfb xdotool x11-utils x11-xserver-utils
     xfce4-panel xfce4-sntray-plugin xfconf
 )
+# What bench/run measures the program beside: the panel's free-space plug-in in its panel (with
+# the panel's settings service) and conky.
+BRENVIK_BENCH_PACKAGES=(
+    xfce4-panel xfce4-fsguard-plugin xfconf conky-std
+)
 
 ensure_packages() {
     local missing=() p

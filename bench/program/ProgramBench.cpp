@@ -1,54 +1,62 @@
 // The built program as a user runs it, measured from outside on a private session bus with a
-// status-notifier watcher and dbus-monitor:
+// status-notifier watcher and dbus-monitor, beside the tools a user would run instead (the
+// panel's free-space plug-in and conky, see PeerProcesses), all started together and measured
+// over the same idle window:
 //   registered_ms         from the start of the process to the item's registration
 //   rss_start_kb          resident memory once registered (and 5 s later)
-//   idle_cpu_percent      CPU time over the idle window as a share of one core (/proc)
-//   median_tick_cpu_us    the CPU time of the median 2-second step of that window (schedstat),
-//                         which a few slow steps of a busy machine do not move
+//   idle_cpu_percent      CPU time over the idle window as a share of one core (schedstat of
+//                         every thread, those that ended in the window included)
+//   median_third_cpu_percent  the same over the median third of the window
+//   wakeups_per_minute    voluntary context switches of all threads over the window, per minute
+//   pss_kb, rss_kb        proportional and resident memory at the end of the window
+//   median_tick_cpu_us    the CPU time of the median 2-second step of that window, which a few
+//                         slow steps of a busy machine do not move
 //   dbus_messages         messages the program's connections sent during the idle window (what
 //                         they were goes to standard error)
-// The program gets a temporary home with settings that keep it quiet (no first-run window,
-// no warning, no login or uptime item). As root it also gets a root volume of its own that
-// nothing writes to: a tmpfs holding binds of the machine's folders, in a mount namespace of
-// its own, so that its free space, and with it everything the program shows, stays as it is
-// however busy the machine's disk is. Without root (or with --machine-root) the figures say how
-// often the label changed meanwhile.
+// then one line per peer with the same figures, one per thread that ran in the window (thread
+// process=NAME tid=N wakeups=N cpu_us=N name=...), and the program's memory by kind (memory
+// rss_kb=N pss_kb=N kind=...). Every process gets a temporary home with settings that keep it quiet
+// (no first-run window, no warning, no login or uptime item for the program). The program and
+// the panel share one Xvfb display. As root every process also gets a root volume of its own
+// that nothing writes to (QuietRoot), so that its free space, and with it everything the
+// processes show, stays as it is however busy the machine's disk is. Without root (or with
+// --machine-root) the figures say how often the label changed meanwhile.
 //
-//   brenvik_program_bench [--idle-seconds=60] [--machine-root]
-#include "PanelClient.h"
+//   brenvik_program_bench [--idle-seconds=120] [--machine-root]
+#include "BusMonitor.h"
 #include "CommandLine.h"
+#include "MemoryBreakdown.h"
+#include "PanelClient.h"
+#include "PeerProcesses.h"
 #include "PrivateSessionBus.h"
+#include "ProcessHome.h"
+#include "ProcessUsage.h"
+#include "QuietRoot.h"
 #include "TestApplication.h"
 #include "TestWatcher.h"
+#include "XvfbDisplay.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr const char* kQuietPreferences = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">
@@ -64,128 +72,8 @@ constexpr const char* kQuietPreferences = R"(<?xml version="1.0" encoding="UTF-8
 </plist>
 )";
 
-// The program's quiet root: a tmpfs with binds of the machine's folders the program needs
-// (bin, lib and sbin are links into usr on Debian 12). The program measures its startup volume
-// at /etc, so /etc is an overlay whose upper layer lies on the tmpfs: the files are the
-// machine's, the free space the tmpfs's. Every path is made before the fork, since the child
-// may only make system calls.
-class QuietRoot {
-public:
-    explicit QuietRoot(const std::string& root) : m_root(root)
-    {
-        for (const char* folder : {"usr", "dev", "proc", "sys", "tmp", "var", "work", "run"}) {
-            if (access((std::string("/") + folder).c_str(), F_OK) == 0)
-                m_binds.push_back({std::string("/") + folder, root + "/" + folder});
-        }
-        for (const char* folder : {"bin", "lib", "lib32", "lib64", "sbin"})
-            m_links.push_back({std::string("usr/") + folder, root + "/" + folder});
-        m_upper = root + "/.etc-upper";
-        m_work = root + "/.etc-work";
-        m_etc = root + "/etc";
-        m_overlay = "lowerdir=/etc,upperdir=" + m_upper + ",workdir=" + m_work;
-    }
-
-    // In the program's process before it starts.
-    void enter() const
-    {
-        if (unshare(CLONE_NEWNS) != 0)
-            childFail("quiet root: unshare: ");
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            childFail("quiet root: private mounts: ");
-        if (mount("brenvik-quiet-root", m_root.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16m,mode=0755") != 0)
-            childFail("quiet root: tmpfs: ");
-        for (const auto& [source, target] : m_binds) {
-            if (mkdir(target.c_str(), 0755) != 0 || mount(source.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
-                childFail("quiet root: bind: ");
-        }
-        for (const auto& [text, path] : m_links) {
-            if (symlink(text.c_str(), path.c_str()) != 0)
-                childFail("quiet root: link: ");
-        }
-        for (const std::string* folder : {&m_upper, &m_work, &m_etc}) {
-            if (mkdir(folder->c_str(), 0755) != 0)
-                childFail("quiet root: etc: ");
-        }
-        if (mount("brenvik-quiet-etc", m_etc.c_str(), "overlay", 0, m_overlay.c_str()) != 0)
-            childFail("quiet root: overlay on etc: ");
-        if (chroot(m_root.c_str()) != 0 || chdir("/") != 0)
-            childFail("quiet root: chroot: ");
-    }
-
-private:
-    [[noreturn]] static void childFail(const char* what)
-    {
-        const char* reason = std::strerror(errno);
-        [[maybe_unused]] ssize_t n = write(STDERR_FILENO, what, std::strlen(what));
-        n = write(STDERR_FILENO, reason, std::strlen(reason));
-        n = write(STDERR_FILENO, "\n", 1);
-        _exit(125);
-    }
-
-    std::string m_root;
-    std::vector<std::pair<std::string, std::string>> m_binds;
-    std::vector<std::pair<std::string, std::string>> m_links;
-    std::string m_upper, m_work, m_etc, m_overlay;
-};
-
-// utime + stime of a process in clock ticks, -1 when it is gone.
-long long cpuTicks(qint64 pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t end = text.rfind(')');
-    if (end == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(end + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14)
-            utime = std::stoll(field);
-        if (i == 15) {
-            stime = std::stoll(field);
-            break;
-        }
-    }
-    return utime + stime;
-}
-
-// CPU time of the process's threads alive now, in nanoseconds (schedstat).
-long long threadNanoseconds(qint64 pid)
-{
-    long long total = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        std::ifstream schedstat(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(task).toStdString());
-        long long running = 0;
-        if (schedstat >> running)
-            total += running;
-    }
-    return total;
-}
-
-// The idle window in steps of one tick: the CPU time of each step, from the threads' schedstat.
-std::vector<long long> cpuPerTick(qint64 pid, int seconds)
-{
-    std::vector<long long> steps;
-    long long previous = threadNanoseconds(pid);
-    for (int elapsed = 0; elapsed + 2 <= seconds; elapsed += 2) {
-        TestApplication::settle(2000);
-        const long long now = threadNanoseconds(pid);
-        steps.push_back(std::max(0LL, now - previous));
-        previous = now;
-    }
-    TestApplication::settle((seconds % 2) * 1000);
-    return steps;
-}
-
-long long median(std::vector<long long> values)
-{
-    if (values.empty())
-        return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
+constexpr int kSampleMs = 100;
+constexpr int kTickMs = 2000;
 
 long residentKilobytes(qint64 pid)
 {
@@ -196,6 +84,14 @@ long residentKilobytes(qint64 pid)
             return std::strtol(line.c_str() + 6, nullptr, 10);
     }
     return 0;
+}
+
+long long median(std::vector<long long> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
 // The unique names on the bus that belong to that process.
@@ -210,64 +106,20 @@ QSet<QString> connectionsOf(qint64 pid)
     return names;
 }
 
-// dbus-monitor on the bus, one line per message (--profile: type, time, serial, sender, ...).
-class BusMonitor {
-public:
-    bool start(const QString& address)
-    {
-        m_process.start(QStringLiteral("dbus-monitor"), {QStringLiteral("--address"), address, QStringLiteral("--profile")});
-        if (!m_process.waitForStarted())
-            return false;
-        return TestApplication::waitUntil([&] { return read(), m_ready; }, 5000);
-    }
-    void read()
-    {
-        while (m_process.canReadLine()) {
-            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-            m_ready = true;
-            if (!line.startsWith(QLatin1Char('#')))
-                m_lines.append(line);
-        }
-    }
-    // Messages since `from` sent by one of `senders`.
-    int countFrom(const QSet<QString>& senders, qsizetype from) const
-    {
-        int count = 0;
-        for (qsizetype i = from; i < m_lines.size(); ++i) {
-            const QStringList fields = m_lines[i].split(QLatin1Char('\t'));
-            count += fields.size() > 3 && senders.contains(fields[3]) ? 1 : 0;
-        }
-        return count;
-    }
-    // How many of them by interface and member, for a look at what was sent.
-    QMap<QString, int> membersFrom(const QSet<QString>& senders, qsizetype from) const
-    {
-        QMap<QString, int> members;
-        for (qsizetype i = from; i < m_lines.size(); ++i) {
-            const QStringList fields = m_lines[i].split(QLatin1Char('\t'));
-            if (fields.size() > 7 && senders.contains(fields[3]))
-                members[fields[0] + QLatin1Char(' ') + fields[6] + QLatin1Char('.') + fields[7]] += 1;
-        }
-        return members;
-    }
-    qsizetype size() const { return m_lines.size(); }
-    ~BusMonitor()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
+constexpr int kParts = 3;
 
-private:
-    QProcess m_process;
-    QStringList m_lines;
-    bool m_ready = false;
+// One measured process over the idle window.
+struct Measured {
+    QString name;
+    ProcessUsage usage;
+    ProcessUsage::Memory memory;
+    std::vector<long long> cpuAtPartEnds; // CPU time since the start at the end of each part
 };
 
 struct Figures {
     qint64 registeredMs = -1;
-    long residentKb = 0;
+    long residentStartKb = 0;
     int seconds = 0;
-    double cpuPercent = 0;
     long long medianTickNs = 0;
     int messages = 0;
     int labelChanges = 0;
@@ -275,25 +127,11 @@ struct Figures {
     qsizetype connections = 0;
 };
 
-// The program's temporary home: the quiet preferences and a runtime folder.
-bool prepareHome(const QTemporaryDir& home)
+QProcessEnvironment programEnvironment(const ProcessHome& home, const QString& display)
 {
-    QDir(home.path()).mkpath(QStringLiteral(".config"));
-    QDir(home.path()).mkpath(QStringLiteral("run"));
-    QFile::setPermissions(home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile preferences(home.filePath(QStringLiteral(".config/org.brenvik.Brenvik.plist")));
-    return preferences.open(QIODevice::WriteOnly) && preferences.write(kQuietPreferences) > 0;
-}
-
-QProcessEnvironment programEnvironment(const QTemporaryDir& home)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/brenvik-bench"));
+    QProcessEnvironment environment = home.environment(display);
+    environment.insert(QStringLiteral("PULSE_SERVER"),
+                       QStringLiteral("unix:/nonexistent/brenvik-bench"));
     return environment;
 }
 
@@ -309,81 +147,189 @@ qint64 startProgram(QProcess& program, TestWatcher& watcher)
         });
     sinceStart.start();
     program.start(QStringLiteral(BRENVIK_PROGRAM), {});
-    const bool registered =
-        program.waitForStarted() && TestApplication::waitUntil([&] { return registeredMs >= 0; }, 30000);
+    const bool registered = program.waitForStarted() &&
+                            TestApplication::waitUntil([&] { return registeredMs >= 0; }, 30000);
     QObject::disconnect(connection);
-    return registered ? registeredMs : -1;
+    return registeredMs >= 0 && registered ? registeredMs : -1;
 }
 
-// The idle window: CPU time, the messages the program's connections sent, what they were.
-bool measureIdle(qint64 pid, const QString& item, BusMonitor& monitor, Figures& figures)
+// Samples every process each tenth of a second for `seconds`, and notes their CPU time at the
+// end of each third of the window; gives the CPU time of each 2-second step of the first one
+// (the program). The benchmark sleeps in between, so that its own wake-ups stay few.
+std::vector<long long> sampleWindow(std::vector<Measured>& processes, int seconds)
 {
+    for (Measured& process : processes)
+        process.usage.start();
+    std::vector<long long> steps;
+    long long previous = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const int samples = seconds * 1000 / kSampleMs;
+    for (int i = 1; i <= samples; ++i) {
+        const qint64 wait = qint64(i) * kSampleMs - clock.elapsed();
+        if (wait > 0)
+            QThread::msleep(static_cast<unsigned long>(wait));
+        for (Measured& process : processes)
+            process.usage.sample();
+        QCoreApplication::processEvents();
+        if (i * kParts / samples != (i - 1) * kParts / samples) {
+            for (Measured& process : processes)
+                process.cpuAtPartEnds.push_back(process.usage.cpuNanoseconds());
+        }
+        if (i % (kTickMs / kSampleMs) == 0) {
+            const long long now = processes.front().usage.cpuNanoseconds();
+            steps.push_back(now - previous);
+            previous = now;
+        }
+    }
+    for (Measured& process : processes)
+        process.memory = ProcessUsage::memoryOf(process.usage.pid());
+    return steps;
+}
+
+// The idle window: every process's figures, the messages the program's connections sent and
+// what they were.
+void measureIdle(std::vector<Measured>& processes, const QString& item, BusMonitor& monitor,
+                 Figures& figures)
+{
+    const qint64 pid = processes.front().usage.pid();
     PanelClient panel;
     const QString labelBefore = panel.text(item, QStringLiteral("XAyatanaLabel"));
     TestApplication::settle(100);
     monitor.read();
     const qsizetype firstLine = monitor.size();
     QSet<QString> senders = connectionsOf(pid);
-    const long long ticksBefore = cpuTicks(pid);
-    const std::vector<long long> steps = cpuPerTick(pid, figures.seconds);
-    const long long ticksAfter = cpuTicks(pid);
+    figures.medianTickNs = median(sampleWindow(processes, figures.seconds));
+    TestApplication::settle(100);
     monitor.read();
     senders.unite(connectionsOf(pid));
     figures.messages = monitor.countFrom(senders, firstLine);
     figures.connections = senders.size();
-    figures.cpuPercent = 100.0 * double(ticksAfter - ticksBefore) / double(sysconf(_SC_CLK_TCK)) / figures.seconds;
-    figures.medianTickNs = median(steps);
     const QMap<QString, int> members = monitor.membersFrom(senders, firstLine);
     figures.labelChanges = members.value(QStringLiteral("sig org.kde.StatusNotifierItem.NewTitle"));
-    std::fprintf(stderr, "brenvik_program_bench: the label was \"%s\", then \"%s\"\n", qPrintable(labelBefore),
+    std::fprintf(stderr, "brenvik_program_bench: the label was \"%s\", then \"%s\"\n",
+                 qPrintable(labelBefore),
                  qPrintable(panel.text(item, QStringLiteral("XAyatanaLabel"))));
     for (auto it = members.begin(); it != members.end(); ++it)
         std::fprintf(stderr, "brenvik_program_bench: %d x %s\n", it.value(), qPrintable(it.key()));
-    return ticksBefore >= 0 && ticksAfter >= 0;
 }
 
-void printFigures(const Figures& f)
+// The CPU time of the median third of the window: one slow moment of a busy machine, which
+// may fall on any of the processes, does not move it.
+long long medianPartCpu(const Measured& process)
 {
-    std::printf("registered_ms=%lld rss_start_kb=%ld idle_seconds=%d idle_cpu_percent=%.4f "
-                "median_tick_cpu_us=%lld median_cpu_percent=%.4f dbus_messages=%d label_changes=%d quiet_root=%d "
+    std::vector<long long> parts;
+    long long previous = 0;
+    for (long long end : process.cpuAtPartEnds) {
+        parts.push_back(end - previous);
+        previous = end;
+    }
+    return median(parts);
+}
+
+// CPU as a share of one core (over the whole window and in its median third), wake-ups per
+// minute and memory, as printed for every process.
+std::string usageFields(const Measured& process, int seconds)
+{
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "idle_cpu_percent=%.4f median_third_cpu_percent=%.4f wakeups_per_minute=%.1f "
+                  "pss_kb=%ld rss_kb=%ld",
+                  100.0 * double(process.usage.cpuNanoseconds()) / 1e9 / seconds,
+                  100.0 * double(medianPartCpu(process)) * kParts / 1e9 / seconds,
+                  double(process.usage.voluntarySwitches()) * 60.0 / seconds,
+                  process.memory.proportionalKb, process.memory.residentKb);
+    return text;
+}
+
+void printFigures(const Figures& f, const std::vector<Measured>& processes)
+{
+    std::printf("registered_ms=%lld rss_start_kb=%ld idle_seconds=%d %s median_tick_cpu_us=%lld "
+                "median_cpu_percent=%.4f dbus_messages=%d label_changes=%d quiet_root=%d "
                 "connections=%lld\n",
-                static_cast<long long>(f.registeredMs), f.residentKb, f.seconds, f.cpuPercent, f.medianTickNs / 1000,
-                100.0 * double(f.medianTickNs) / 2e9, f.messages, f.labelChanges, f.quietRoot ? 1 : 0,
-                static_cast<long long>(f.connections));
+                static_cast<long long>(f.registeredMs), f.residentStartKb, f.seconds,
+                usageFields(processes.front(), f.seconds).c_str(), f.medianTickNs / 1000,
+                100.0 * double(f.medianTickNs) / (kTickMs * 1e6), f.messages, f.labelChanges,
+                f.quietRoot ? 1 : 0, static_cast<long long>(f.connections));
+    for (std::size_t i = 1; i < processes.size(); ++i)
+        std::printf("peer=%s %s\n", qPrintable(processes[i].name),
+                    usageFields(processes[i], f.seconds).c_str());
+    for (const Measured& process : processes) {
+        const QStringList threads = QString::fromStdString(process.usage.threadReport())
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& thread : threads)
+            std::printf("thread process=%s %s\n", qPrintable(process.name), qPrintable(thread));
+    }
+}
+
+// The program's resident and proportional memory by kind, at the end of the window.
+void printMemory(qint64 pid)
+{
+    std::string own = BRENVIK_PROGRAM;
+    own = own.substr(0, own.rfind("/Brenvik.app/"));
+    for (const auto& [kind, kilobytes] : MemoryBreakdown::of(static_cast<pid_t>(pid), own))
+        std::printf("memory rss_kb=%ld pss_kb=%ld kind=%s\n", kilobytes.resident,
+                    kilobytes.proportional, kind.c_str());
+}
+
+std::vector<Measured> measuredProcesses(qint64 programPid, const PeerProcesses& peers)
+{
+    std::vector<Measured> processes;
+    processes.push_back(
+        {QStringLiteral("Brenvik"), ProcessUsage(static_cast<pid_t>(programPid)), {}, {}});
+    for (const PeerProcesses::Peer& peer : peers.peers())
+        processes.push_back({peer.name, ProcessUsage(peer.pid), {}, {}});
+    return processes;
 }
 
 int run(int seconds, bool machineRoot)
 {
     TestWatcher watcher;
     BusMonitor monitor;
-    QTemporaryDir home;
+    ProcessHome home;
+    XvfbDisplay display;
     if (!watcher.start() || !monitor.start(QString::fromStdString(PrivateSessionBus::address())) ||
-        !prepareHome(home)) {
-        std::fprintf(stderr, "brenvik_program_bench: no watcher, monitor or home for the program\n");
+        !home.isValid() ||
+        !home.write(QStringLiteral(".config/org.brenvik.Brenvik.plist"), kQuietPreferences)) {
+        std::fprintf(stderr,
+                     "brenvik_program_bench: no watcher, monitor or home for the program\n");
         return 2;
     }
+    if (!display.start())
+        std::fprintf(stderr, "brenvik_program_bench: %s\n", qPrintable(display.startError()));
     Figures figures;
     figures.seconds = seconds;
     figures.quietRoot = geteuid() == 0 && !machineRoot;
-    QProcess program;
-    program.setProcessEnvironment(programEnvironment(home));
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QTemporaryDir rootFolder;
     const QuietRoot root(rootFolder.path().toStdString());
-    if (figures.quietRoot)
-        program.setChildProcessModifier([&root] { root.enter(); });
+    const QuietRoot* quietRoot = figures.quietRoot ? &root : nullptr;
+    PeerProcesses peers;
+    peers.start(display.name(), quietRoot);
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment(home, display.name()));
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (quietRoot)
+        program.setChildProcessModifier([quietRoot] { quietRoot->enter(); });
     figures.registeredMs = startProgram(program, watcher);
     if (figures.registeredMs < 0) {
         std::fprintf(stderr, "brenvik_program_bench: the program's item did not register\n");
         return 2;
     }
     TestApplication::settle(5000); // start-up is over, the first ticks have run
-    figures.residentKb = residentKilobytes(program.processId());
-    const bool measured = measureIdle(program.processId(), watcher.registeredItems().value(0), monitor, figures);
+    figures.residentStartKb = residentKilobytes(program.processId());
+    std::vector<Measured> processes = measuredProcesses(program.processId(), peers);
+    measureIdle(processes, watcher.registeredItems().value(0), monitor, figures);
+    if (program.state() != QProcess::Running) {
+        std::fprintf(stderr, "brenvik_program_bench: the program ended during the idle window\n");
+        return 2;
+    }
+    std::fprintf(stderr, "brenvik_program_bench: conky printed %s\n",
+                 qPrintable(peers.conkyOutput()));
+    printMemory(program.processId());
     program.terminate();
     program.waitForFinished(10000);
-    printFigures(figures);
-    return measured ? 0 : 2;
+    printFigures(figures, processes);
+    return 0;
 }
 
 } // namespace
@@ -395,5 +341,5 @@ int main(int argc, char** argv)
     TestApplication::ensure();
     const char* seconds = commandLineOption(argc, argv, "--idle-seconds");
     const bool machineRoot = commandLineOption(argc, argv, "--machine-root") != nullptr;
-    return run(seconds ? std::max(2, std::atoi(seconds)) : 60, machineRoot);
+    return run(seconds ? std::max(6, std::atoi(seconds)) : 120, machineRoot);
 }

@@ -33,9 +33,8 @@ WindowPortView::WindowPortView(QWidget* content, WindowRef window) : QWidget(con
     const GWorldPixels pixels(GetWindowPort(window));
     setGeometry(0, 0, pixels.width(), pixels.height());
     lower();
-    show();
     m_checksum = pixelChecksum();
-    startTimer(kCheckMilliseconds);
+    show();
 }
 
 WindowPortView::~WindowPortView()
@@ -57,11 +56,30 @@ uint64_t WindowPortView::pixelChecksum() const
 
 void WindowPortView::timerEvent(QTimerEvent*)
 {
+    checkPixels();
+}
+
+void WindowPortView::checkPixels()
+{
     const uint64_t checksum = pixelChecksum();
     if (checksum == m_checksum)
         return;
     m_checksum = checksum;
     update();
+}
+
+void WindowPortView::showEvent(QShowEvent*)
+{
+    checkPixels();
+    if (m_checkTimer == 0)
+        m_checkTimer = startTimer(kCheckMilliseconds);
+}
+
+void WindowPortView::hideEvent(QHideEvent*)
+{
+    if (m_checkTimer != 0)
+        killTimer(m_checkTimer);
+    m_checkTimer = 0;
 }
 
 void WindowPortView::paintEvent(QPaintEvent*)

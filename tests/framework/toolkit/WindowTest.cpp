@@ -5,8 +5,13 @@
 #include "StaticText.h"
 #include "TabPanel.h"
 #include "ToolkitFixture.h"
+#include "WindowPortService.h"
+#include "WindowPortView.h"
+
+#include <Carbon/QuickDraw.h>
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QTabWidget>
 #include <QWidget>
@@ -263,6 +268,38 @@ TEST_F(WindowTest, ATabShowsOnlyItsOwnControls)
     w->control<fw::RectControl>("OnTwo").setVisible(false);
     tabs.setValue(1);
     EXPECT_FALSE(shown("OnTwo")) << "an invisible control stays hidden on its tab";
+}
+
+class PortWindow : public fw::Window {
+protected:
+    void Layout() override { applyRecord({.title = "Port", .width = 40, .height = 30}); }
+};
+
+// A window's port is checked for new drawing while the window shows, and costs nothing while it
+// is hidden; what was drawn meanwhile shows as it comes back.
+TEST_F(WindowTest, APortIsCheckedOnlyWhileItsWindowShows)
+{
+    fw::Ref<PortWindow> w = fw::createWindow<PortWindow>();
+    exposed(*w);
+    auto* port = static_cast<WindowRef>(fw::WindowPortService::windowHandle(w->handle()));
+    ASSERT_NE(port, nullptr);
+    auto* view = w->contentWidget()->findChild<fw::WindowPortView*>();
+    ASSERT_NE(view, nullptr);
+    auto timers = [&] { return QAbstractEventDispatcher::instance()->registeredTimers(view).size(); };
+    EXPECT_EQ(timers(), 1);
+
+    w->Hide();
+    EXPECT_EQ(timers(), 0);
+    SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(port)));
+    const RGBColor red = {0xFFFF, 0, 0};
+    const Rect all = {0, 0, 30, 40};
+    RGBForeColor(&red);
+    PaintRect(&all);
+
+    exposed(*w);
+    EXPECT_EQ(timers(), 1);
+    QTest::qWait(50);
+    EXPECT_EQ(w->contentWidget()->grab().toImage().pixel(20, 15), qRgb(255, 0, 0));
 }
 
 } // namespace
