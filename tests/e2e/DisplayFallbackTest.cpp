@@ -41,13 +41,15 @@ TEST_P(DisplayFallbackTest, ProgramStartsOnTheNextPlatformAndSaysSoOnce)
         options.variables.insert(QStringLiteral("WAYLAND_DISPLAY"), kNoCompositor);
     ASSERT_TRUE(program().start(options)) << program().startError().toStdString();
 
+    // The item first, as in the other tests: it bounds the start, which under valgrind on a
+    // busy machine can take longer than a window's wait alone allows.
+    EXPECT_FALSE(waitForItem().isEmpty()) << "no status item registered";
     // A first start opens the first-run window: on the X display when X11 opened.
     if (session.xServer) {
         EXPECT_TRUE(
             windows().waitForTitle(program().pid(), QStringLiteral("Brenvik Welcome")).has_value())
             << "no first-run window on the X display";
     }
-    EXPECT_FALSE(waitForItem().isEmpty()) << "no status item registered";
     EXPECT_TRUE(program().isRunning());
 
     const QStringList lines = program().log().split(QLatin1Char('\n'));
