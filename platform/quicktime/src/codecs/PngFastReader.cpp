@@ -7,6 +7,10 @@
 
 #include <libdeflate.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -167,7 +171,8 @@ std::span<const uint8_t> imageStream(const Layout& layout, ByteBlock& joined)
     return joined;
 }
 
-inline uint8_t paeth(int a, int b, int c)
+// The Paeth predictor of a byte, where SSE2 is missing.
+[[maybe_unused]] inline uint8_t paeth(int a, int b, int c)
 {
     const int pa = std::abs(b - c);
     const int pb = std::abs(a - c);
@@ -200,6 +205,56 @@ void unfilterFromLeft(const uint8_t* __restrict in, uint8_t* __restrict row,
     }
 }
 
+#if defined(__SSE2__)
+// The bytes are put together in a register: a copy of fewer than four bytes would go through
+// the stack, and reading it back as a word stalls on the partial store.
+template <int Bpp>
+__m128i loadPixel(const uint8_t* at)
+{
+    uint32_t value = 0;
+    for (int c = 0; c < Bpp; ++c)
+        value |= uint32_t(at[c]) << (8 * c);
+    return _mm_cvtsi32_si128(int(value));
+}
+
+__m128i absolute16(__m128i value)
+{
+    return _mm_max_epi16(value, _mm_sub_epi16(_mm_setzero_si128(), value));
+}
+
+__m128i select(__m128i mask, __m128i ifSet, __m128i otherwise)
+{
+    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
+}
+
+// Paeth with a pixel's bytes side by side in 16-bit lanes and the choice made by masks: the
+// scalar choice branches on noise and mispredicts about every other byte.
+template <int Bpp>
+void unfilterPaeth(const uint8_t* __restrict in, uint8_t* __restrict row, const uint8_t* __restrict prior,
+                   std::size_t bytes)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i left = zero;
+    __m128i upLeft = zero;
+    for (std::size_t i = 0; i < bytes; i += Bpp) {
+        const __m128i up = _mm_unpacklo_epi8(loadPixel<Bpp>(prior + i), zero);
+        const __m128i towardsLeft = _mm_sub_epi16(up, upLeft);
+        const __m128i towardsUp = _mm_sub_epi16(left, upLeft);
+        const __m128i pa = absolute16(towardsLeft);
+        const __m128i pb = absolute16(towardsUp);
+        const __m128i pc = absolute16(_mm_add_epi16(towardsLeft, towardsUp));
+        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        const __m128i nearest = select(_mm_cmpeq_epi16(smallest, pa), left,
+                                       select(_mm_cmpeq_epi16(smallest, pb), up, upLeft));
+        const __m128i pixel = _mm_add_epi8(loadPixel<Bpp>(in + i), _mm_packus_epi16(nearest, nearest));
+        const uint32_t value = uint32_t(_mm_cvtsi128_si32(pixel));
+        std::memcpy(row + i, &value, Bpp);
+        left = _mm_unpacklo_epi8(pixel, zero);
+        upLeft = up;
+    }
+}
+#endif
+
 // Undoes one row's filter from `in` into `row`; `prior` is the unfiltered row above (zeros
 // above the first).
 template <int Bpp>
@@ -220,7 +275,11 @@ void unfilterRow(uint8_t filter, const uint8_t* in, uint8_t* row, const uint8_t*
         unfilterFromLeft<Bpp, 3>(in, row, prior, bytes);
         break;
     default:
+#if defined(__SSE2__)
+        unfilterPaeth<Bpp>(in, row, prior, bytes);
+#else
         unfilterFromLeft<Bpp, 4>(in, row, prior, bytes);
+#endif
         break;
     }
 }
