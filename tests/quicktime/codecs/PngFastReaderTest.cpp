@@ -259,6 +259,9 @@ const Case kCases[] = {
          const Bytes end = chunk("IEND", {0});
          f.insert(f.end(), end.begin(), end.end());
      }},
+    {"image_data_beyond_metadata_limit", 2, 20, 10, kAllFilters, true, {}, {}, 4, DecodeLimits{32767, 1u << 26, 100}},
+    {"incompressible_image_data_beyond_metadata_limit", 2, 20, 10, kAllFilters, false, {}, {}, 256,
+     DecodeLimits{32767, 1u << 26, 100}},
     {"chunk_beyond_metadata_limit", 2, 4, 4, kAllFilters, false,
      [](PngParts& p) { p.before = {chunk("tEXt", Bytes(200, 'a'))}; }, {}, 256, DecodeLimits{32767, 1u << 26, 100}},
 };

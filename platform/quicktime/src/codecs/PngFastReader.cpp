@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -98,10 +99,13 @@ bool readTransparency(std::span<const uint8_t> body, int colorType, ColourKey& k
 }
 
 // Walks the chunks after IHDR to IEND. False for anything libpng might treat otherwise than as
-// a plain file: a wrong CRC, a chunk beyond the metadata limit (libpng refuses it), a critical
-// chunk other than IDAT, IDAT chunks apart, a tRNS after the image data.
-bool walkChunks(std::span<const uint8_t> data, const DecodeLimits& limits, Layout& layout)
+// a plain file: a wrong CRC, a chunk beyond the metadata limit (libpng refuses it; an IDAT chunk
+// it lets grow to the image's inflated size and a little more, and so does this, to that size),
+// a critical chunk other than IDAT, IDAT chunks apart, a tRNS after the image data.
+bool walkChunks(std::span<const uint8_t> data, const DecodeLimits& limits, std::size_t rawBytes,
+                Layout& layout)
 {
+    const std::size_t idatLimit = std::max(limits.maxMetadataBytes, rawBytes);
     enum class Stage { BeforeData, InData, AfterData };
     Stage stage = Stage::BeforeData;
     std::size_t at = 8 + kChunkFrame + 13;
@@ -109,8 +113,9 @@ bool walkChunks(std::span<const uint8_t> data, const DecodeLimits& limits, Layou
         const uint8_t* chunk = data.data() + at;
         const uint32_t length = getU32BE(chunk);
         const uint32_t type = getU32BE(chunk + 4);
-        if (length > data.size() - at - kChunkFrame || length > limits.maxMetadataBytes ||
-            !validName(chunk + 4) || libdeflate_crc32(0, chunk + 4, length + 4) != getU32BE(chunk + 8 + length))
+        const std::size_t limit = type == fourCC("IDAT") ? idatLimit : limits.maxMetadataBytes;
+        if (length > data.size() - at - kChunkFrame || length > limit || !validName(chunk + 4) ||
+            libdeflate_crc32(0, chunk + 4, length + 4) != getU32BE(chunk + 8 + length))
             return false;
         const std::span<const uint8_t> body = data.subspan(at + 8, length);
         at += kChunkFrame + length;
@@ -376,11 +381,13 @@ std::optional<OSErr> PngFastReader::read(std::span<const uint8_t> data, const De
                                          PixelImage& out, ProgressSink* progress)
 {
     Layout layout;
-    if (out.empty() || !readHeader(data, out, layout) || !walkChunks(data, limits, layout))
+    if (out.empty() || !readHeader(data, out, layout))
         return std::nullopt;
     const int bpp = bytesPerPixel(layout.colorType);
     const std::size_t rowBytes = std::size_t(out.width()) * std::size_t(bpp) + 1;
     const std::size_t rawBytes = rowBytes * std::size_t(out.height());
+    if (!walkChunks(data, limits, rawBytes, layout))
+        return std::nullopt;
     const std::size_t outBytes = out.rowBytes() * std::size_t(out.height());
     ByteBlock separate;
     uint8_t* raw = out.data() + (outBytes - std::min(rawBytes, outBytes));
