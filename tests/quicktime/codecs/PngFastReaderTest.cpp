@@ -219,9 +219,9 @@ const Case kCases[] = {
     {"corrupt_trns_crc", 0, 20, 10, {0}, false, [](PngParts& p) { p.before = {chunk("tRNS", kGreyKey)}; },
      [](Bytes& f) { flipCrc(f, "tRNS"); }, 8},
     {"truncated_stream", 2, 20, 10, kAllFilters, false,
-     [](PngParts& p) { setStream(p, [](Bytes& s) { s.resize(s.size() / 2); }); }},
+     [](PngParts& p) { setStream(p, [](Bytes& s) { s.erase(s.begin() + long(s.size() / 2), s.end()); }); }},
     {"stream_without_checksum", 2, 20, 10, kAllFilters, false,
-     [](PngParts& p) { setStream(p, [](Bytes& s) { s.resize(s.size() - 4); }); }},
+     [](PngParts& p) { setStream(p, [](Bytes& s) { s.erase(s.end() - 4, s.end()); }); }},
     {"wrong_checksum", 2, 20, 10, kAllFilters, false,
      [](PngParts& p) { setStream(p, [](Bytes& s) { s.back() ^= 1; }); }},
     {"bytes_after_stream", 2, 20, 10, kAllFilters, false,
@@ -234,7 +234,7 @@ const Case kCases[] = {
     {"too_little_image_data", 2, 20, 10, kAllFilters, false,
      [](PngParts& p) {
          p.raw = rawRows(p, kAllFilters, 256);
-         p.raw.resize(p.raw.size() - 1);
+         p.raw.pop_back();
      }},
     {"no_image_data", 2, 20, 10, kAllFilters, false, [](PngParts& p) { p.stream = {0}; p.idatSize = 1; },
      [](Bytes& f) { f.erase(f.begin() + long(findChunk(f, "IDAT")), f.begin() + long(findChunk(f, "IDAT") + 13)); }},
@@ -255,7 +255,7 @@ const Case kCases[] = {
     {"bad_chunk_name", 2, 20, 10, kAllFilters, false, [](PngParts& p) { p.before = {chunk("t3Xt", {1})}; }},
     {"iend_with_data", 2, 20, 10, kAllFilters, false, {},
      [](Bytes& f) {
-         f.resize(f.size() - 12);
+         f.erase(f.end() - 12, f.end());
          const Bytes end = chunk("IEND", {0});
          f.insert(f.end(), end.begin(), end.end());
      }},
