@@ -2,11 +2,11 @@
 
 #include "ByteReader.h"
 #include "Inflate.h"
+#include "PngFastReader.h"
+#include "PngLibpngReader.h"
 #include "TextKeys.h"
 
 #include "QuickTime/ImageCompression.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cstring>
@@ -37,30 +37,6 @@ struct Header {
     Fixed hRes = 72 << 16;
     Fixed vRes = 72 << 16;
 };
-
-// The byte source of libpng's reads. libpng's errors leave through longjmp, so nothing with a
-// destructor may live on a frame between setjmp and the failing call.
-struct PngSource {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t position;
-};
-
-void readBytes(png_structp png, png_bytep out, png_size_t length)
-{
-    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (length > source->size - source->position)
-        png_error(png, "truncated");
-    std::memcpy(out, source->data + source->position, length);
-    source->position += length;
-}
-
-void onError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
 
 bool validDepth(int colorType, int bitDepth)
 {
@@ -106,7 +82,6 @@ struct PngDecoder::Context : DecoderState {
     OSErr readText(uint32_t type, std::span<const uint8_t> body, Metadata& metadata,
                    std::size_t& budget);
     OSErr readProfile(std::span<const uint8_t> body, Metadata& metadata, std::size_t& budget);
-    OSErr readRows(png_structp png, png_infop info, PixelImage& out, ProgressSink* progress);
 };
 
 PngDecoder::PngDecoder(std::span<const uint8_t> data, const DecodeLimits& limits)
@@ -289,41 +264,6 @@ OSErr PngDecoder::readMetadata(Metadata& out)
     return c.walkChunks(&out);
 }
 
-// Sets libpng up to give 8-bit ARGB rows and reads them. Only trivially destructible objects
-// live here: libpng may leave through longjmp.
-OSErr PngDecoder::Context::readRows(png_structp png, png_infop info, PixelImage& out,
-                                    ProgressSink* progress)
-{
-    png_set_user_limits(png, uint32_t(limits.maxSide), uint32_t(limits.maxSide));
-    png_set_chunk_malloc_max(png, limits.maxMetadataBytes);
-    png_read_info(png, info);
-    const int colorType = png_get_color_type(png, info);
-    png_set_expand(png);
-    png_set_scale_16(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
-        png_set_gray_to_rgb(png);
-    const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
-    if (alpha)
-        png_set_swap_alpha(png);
-    else
-        png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != out.rowBytes())
-        return codecBadDataErr;
-    ProgressMeter meter(progress, uint64_t(passes) * uint64_t(out.height()));
-    uint64_t done = 0;
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < out.height(); ++y) {
-            png_read_row(png, out.row(y), nullptr);
-            if (const OSErr stop = meter.advance(++done); stop != noErr)
-                return stop;
-        }
-    }
-    png_read_end(png, nullptr);
-    return noErr;
-}
-
 OSErr PngDecoder::decode(uint32_t index, PixelImage& out, ProgressSink* progress)
 {
     Context& c = *m_context;
@@ -333,23 +273,9 @@ OSErr PngDecoder::decode(uint32_t index, PixelImage& out, ProgressSink* progress
         return error;
     if (!out.allocate(int(c.header.width), int(c.header.height)))
         return memFullErr;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return memFullErr;
-    }
-    PngSource source{c.data.data(), c.data.size(), 0};
-    png_set_read_fn(png, &source, readBytes);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        out.reset();
-        return c.fail(codecBadDataErr);
-    }
-    const OSErr result = c.readRows(png, info, out, progress);
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (result != noErr)
-        out.reset();
+    // The common file reads in one pass; whatever that declines, libpng reads row by row.
+    const std::optional<OSErr> fast = PngFastReader::read(c.data, c.limits, out, progress);
+    const OSErr result = fast ? *fast : PngLibpngReader::read(c.data, c.limits, out, progress);
     // A stop asked for by the progress procedure is no fault of the data: it is not kept.
     return result == codecBadDataErr ? c.fail(result) : result;
 }
