@@ -13,6 +13,7 @@ namespace MenuItemTagRecords {
 
 namespace {
 
+using CocoaBridge::sel;
 using CocoaBridge::send;
 
 std::mutex s_mutex;
@@ -40,7 +41,7 @@ MenuItemTagRecord* recordOfTag(NSInteger tag)
 NSInteger rawTag(id item)
 {
     CocoaBridge::ScopedPool pool;
-    return send<NSInteger>(item, "tag");
+    return send<NSInteger>(item, sel<"tag">());
 }
 
 void lockObject(FrameworkObject object)
@@ -74,13 +75,13 @@ void reclaim()
     auto& items = closedItems();
     for (auto it = items.begin(); it != items.end();) {
         const id item = *it;
-        if (send<uintptr_t>(item, "retainCount") > 1) {
+        if (send<uintptr_t>(item, sel<"retainCount">()) > 1) {
             ++it;
             continue;
         }
         MenuItemTagRecord* record = find(item);
         if (record) {
-            send<void>(item, "setTag:", NSInteger(0));
+            send<void>(item, sel<"setTag:">(), NSInteger(0));
             giveUp(record);
         }
         CocoaBridge::FreeNSObject(item);
@@ -114,7 +115,7 @@ MenuItemTagRecord* attach(id item, FrameworkObject owner)
         return nullptr;
     }
     CocoaBridge::ScopedPool pool;
-    send<void>(item, "setTag:", reinterpret_cast<NSInteger>(record));
+    send<void>(item, sel<"setTag:">(), reinterpret_cast<NSInteger>(record));
     return record;
 }
 
