@@ -69,21 +69,30 @@ void giveUp(MenuItemTagRecord* record)
     std::free(record);
 }
 
+// Takes the record off its item and gives it up.
+void detach(id item, MenuItemTagRecord* record)
+{
+    send<void>(item, sel<"setTag:">(), NSInteger(0));
+    giveUp(record);
+}
+
+bool heldByOthers(id item, uintptr_t ownReferences)
+{
+    return send<uintptr_t>(item, sel<"retainCount">()) > ownReferences;
+}
+
 // Gives up the records of closed items that only this library still holds. Main thread.
 void reclaim()
 {
     auto& items = closedItems();
     for (auto it = items.begin(); it != items.end();) {
         const id item = *it;
-        if (send<uintptr_t>(item, sel<"retainCount">()) > 1) {
+        if (heldByOthers(item, 1)) {
             ++it;
             continue;
         }
-        MenuItemTagRecord* record = find(item);
-        if (record) {
-            send<void>(item, sel<"setTag:">(), NSInteger(0));
-            giveUp(record);
-        }
+        if (MenuItemTagRecord* record = find(item))
+            detach(item, record);
         CocoaBridge::FreeNSObject(item);
         it = items.erase(it);
     }
@@ -189,6 +198,13 @@ void ownerClosed(id item, FrameworkObject owner)
     {
         std::lock_guard lock(s_mutex);
         record->owner = nullptr;
+    }
+    // The usual case in a rebuilt menu: the closing object's reference, which it gives up right
+    // after, is the item's last one, so the record goes now rather than after a wait in the list.
+    if (!heldByOthers(item, 1)) {
+        detach(item, record);
+        reclaim();
+        return;
     }
     try {
         auto& items = closedItems();
