@@ -70,7 +70,9 @@ void CreateMenuItem(FrameworkObject object, RuntimeString* name, RuntimeString* 
         return;
     Close(object);
     CFStringRef title = RuntimeStringToCFString(name);
-    CFStringRef key = RuntimeStringToCFString(charcode);
+    // Most items have no key: NewMenuItem's own empty string serves without making one.
+    CFStringRef key =
+        charcode && charcode->length > 0 ? RuntimeStringToCFString(charcode) : nullptr;
     keepMenuHandle(object, dataOf(object), NewMenuItem(title, key), true);
     if (title)
         CFRelease(title);
