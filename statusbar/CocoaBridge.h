@@ -60,29 +60,30 @@ template <size_t N> struct Name {
     char chars[N];
 };
 
-// The selector called `Text`, asked of the runtime the first time it is there and kept from then
-// on (selectors never change), so a member sends its messages without a look-up by name.
-template <Name Text> SEL sel()
+// What `find` answers, kept in `kept` once it is there (selectors and classes never change and
+// are never removed), so a member sends its messages without a look-up by name.
+template <class T, class Find> T keptOnce(std::atomic<T>& kept, Find find)
 {
-    static constinit std::atomic<SEL> kept{nullptr};
-    SEL found = kept.load(std::memory_order_relaxed);
+    T found = kept.load(std::memory_order_relaxed);
     if (!found) {
-        found = selector(Text.chars);
+        found = find();
         kept.store(found, std::memory_order_relaxed);
     }
     return found;
 }
 
-// The class called `Text`, kept once it is registered (classes are never removed).
+// The selector called `Text`.
+template <Name Text> SEL sel()
+{
+    static constinit std::atomic<SEL> kept{nullptr};
+    return keptOnce(kept, [] { return selector(Text.chars); });
+}
+
+// The class called `Text`.
 template <Name Text> id cls()
 {
     static constinit std::atomic<id> kept{nullptr};
-    id found = kept.load(std::memory_order_relaxed);
-    if (!found) {
-        found = getClass(Text.chars);
-        kept.store(found, std::memory_order_relaxed);
-    }
-    return found;
+    return keptOnce(kept, [] { return getClass(Text.chars); });
 }
 
 // A message through objc_msgSend; the result's zero when the runtime or the selector is missing.
