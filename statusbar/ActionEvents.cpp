@@ -163,15 +163,44 @@ void RemoveStatusItemHandlers(StatusItemData* data)
     remove(data->doubleActionHandler, data->doubleActionProc);
 }
 
-void InstallMenuItemHandler(FrameworkObject object, MenuData* data)
+namespace
 {
-    install(object, MenuItemActionEventHandler, kEventMenuItemChosen, data->choiceHandler,
-            data->choiceProc);
+
+// The choice handler reads the owner from the event, never from its user data, so one handler
+// serves every menu or item object: it is installed while any of them holds a share and removed
+// with the last share. A menu rebuilt every tick then installs and removes nothing. Main thread.
+struct SharedChoiceHandler {
+    EventHandlerRef handler = nullptr;
+    EventHandlerUPP procedure = nullptr;
+    size_t holders = 0;
+};
+
+SharedChoiceHandler s_choice;
+
+} // namespace
+
+void InstallMenuItemHandler(FrameworkObject, MenuData* data)
+{
+    if (data->choiceHandler)
+        return;
+    if (s_choice.holders == 0)
+        install(nullptr, MenuItemActionEventHandler, kEventMenuItemChosen, s_choice.handler,
+                s_choice.procedure);
+    if (!s_choice.handler)
+        return;
+    ++s_choice.holders;
+    data->choiceHandler = s_choice.handler;
+    data->choiceProc = s_choice.procedure;
 }
 
 void RemoveMenuItemHandler(MenuData* data)
 {
-    remove(data->choiceHandler, data->choiceProc);
+    if (!data->choiceHandler)
+        return;
+    data->choiceHandler = nullptr;
+    data->choiceProc = nullptr;
+    if (--s_choice.holders == 0)
+        remove(s_choice.handler, s_choice.procedure);
 }
 
 } // namespace ActionEvents

@@ -21,7 +21,8 @@ OSStatus MenuItemActionEventHandler(EventHandlerCallRef next, EventRef event, vo
 // Installs what is missing of a status item object's two handlers, or removes both.
 void InstallStatusItemHandlers(FrameworkObject object, StatusItemData* data);
 void RemoveStatusItemHandlers(StatusItemData* data);
-// The same for the one choice handler of a menu or menu item object.
+// A menu or menu item object takes or gives up its share of the one choice handler that serves
+// them all (installed while any object holds a share).
 void InstallMenuItemHandler(FrameworkObject object, MenuData* data);
 void RemoveMenuItemHandler(MenuData* data);
 

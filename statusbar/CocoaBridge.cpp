@@ -17,12 +17,13 @@ State s_state;
 
 using NSSetUncaughtExceptionHandlerProc = void (*)(void (*)(id));
 
-// Finds a function of the Cocoa bundle by name; a missing name goes to the console.
-template <class Function> Function findFunction(const char* name)
+// Finds a function of the Cocoa bundle by name; a missing name goes to the console unless the
+// function is optional.
+template <class Function> Function findFunction(const char* name, bool optional = false)
 {
     CFStringRef cfName = CFStringCreateWithCString(nullptr, name, kCFStringEncodingASCII);
     void* address = CFBundleGetFunctionPointerForName(s_state.cocoaBundle, cfName);
-    if (!address)
+    if (!address && !optional)
         CFShow(cfName);
     CFRelease(cfName);
     return reinterpret_cast<Function>(address);
@@ -40,6 +41,8 @@ bool lookUpRuntime()
     s.objcAddClass = findFunction<decltype(s.objcAddClass)>("objc_addClass");
     s.objcLookUpClass = findFunction<decltype(s.objcLookUpClass)>("objc_lookUpClass");
     s.objcMsgSendFpret = findFunction<decltype(s.objcMsgSendFpret)>("objc_msgSend_fpret");
+    s.poolPush = findFunction<decltype(s.poolPush)>("objc_autoreleasePoolPush", true);
+    s.poolPop = findFunction<decltype(s.poolPop)>("objc_autoreleasePoolPop", true);
     return s.nsApplicationLoad && s.objcGetClass && s.objcMsgSend && s.objcMsgSendStret &&
            s.selRegisterName && s.classAddMethods && s.objcAddClass && s.objcLookUpClass;
 }
@@ -77,16 +80,16 @@ void InitializeCocoa()
     if (!s_state.cocoaBundle || !lookUpRuntime())
         return;
     const id poolClass = s_state.objcGetClass("NSAutoreleasePool");
-    const id pool = poolClass ? send(send(poolClass, "alloc"), "init") : nil;
+    const id pool = poolClass ? send(send(poolClass, sel<"alloc">()), sel<"init">()) : nil;
     s_state.nsApplicationLoad();
     if (const id application = s_state.objcGetClass("NSApplication"))
-        send(application, "sharedApplication");
+        send(application, sel<"sharedApplication">());
     if (auto setHandler =
             findFunction<NSSetUncaughtExceptionHandlerProc>("NSSetUncaughtExceptionHandler"))
         setHandler(&CocoaExceptionHandler);
     s_state.cocoaPresent = 1;
     if (pool)
-        send<void>(pool, "release");
+        send<void>(pool, sel<"release">());
 }
 
 id getClass(const char* name)
@@ -132,37 +135,54 @@ CFStringRef LoadCocoaCFString(CFStringRef name)
 
 bool RespondsToSelector(id object, SEL selector)
 {
-    return object && send<BOOL>(object, "respondsToSelector:", selector);
+    return object && send<BOOL>(object, sel<"respondsToSelector:">(), selector);
 }
 
 void RetainNSObject(id object)
 {
     if (object)
-        send(object, "retain");
+        send(object, sel<"retain">());
 }
 
 void FreeNSObject(id object)
 {
     if (object)
-        send<void>(object, "release");
+        send<void>(object, sel<"release">());
 }
 
 id NewNSAutoreleasePool()
 {
     if (!s_state.cocoaPresent)
         return nil;
-    const id poolClass = getClass("NSAutoreleasePool");
-    const id pool = poolClass ? send(poolClass, "alloc") : nil;
-    return pool ? send(pool, "init") : nil;
+    const id poolClass = cls<"NSAutoreleasePool">();
+    const id pool = poolClass ? send(poolClass, sel<"alloc">()) : nil;
+    return pool ? send(pool, sel<"init">()) : nil;
+}
+
+ScopedPool::ScopedPool()
+{
+    if (!s_state.cocoaPresent)
+        return;
+    if (s_state.poolPush && s_state.poolPop)
+        m_token = s_state.poolPush();
+    else
+        m_pool = NewNSAutoreleasePool();
+}
+
+ScopedPool::~ScopedPool()
+{
+    if (m_token)
+        s_state.poolPop(m_token);
+    FreeNSObject(m_pool);
 }
 
 void CocoaExceptionHandler(id exception)
 {
     if (!exception || !s_state.cocoaPresent)
         ExitToShell();
-    const id name = send(exception, "name");
-    const id reason = send(exception, "reason");
-    const id userInfo = send(exception, "userInfo");
+    const id name = send(exception, sel<"name">());
+    const id reason = send(exception, sel<"reason">());
+    const id userInfo = send(exception, sel<"userInfo">());
     char nameText[256];
     char reasonText[1024];
     copyText(name, nameText, sizeof nameText);
@@ -182,22 +202,20 @@ void CocoaExceptionHandler(id exception)
     ExitToShell();
 }
 
-CGFloat sendFpret(id receiver, const char* selectorName)
+CGFloat sendFpret(id receiver, SEL selector)
 {
-    if (!receiver || !s_state.objcMsgSendFpret || !s_state.selRegisterName)
+    if (!receiver || !s_state.objcMsgSendFpret || !selector)
         return 0;
     using Function = CGFloat (*)(id, SEL);
-    return reinterpret_cast<Function>(s_state.objcMsgSendFpret)(
-        receiver, s_state.selRegisterName(selectorName));
+    return reinterpret_cast<Function>(s_state.objcMsgSendFpret)(receiver, selector);
 }
 
-NSRect sendStret(id receiver, const char* selectorName)
+NSRect sendStret(id receiver, SEL selector)
 {
-    if (!receiver || !s_state.objcMsgSendStret || !s_state.selRegisterName)
+    if (!receiver || !s_state.objcMsgSendStret || !selector)
         return NSRect{};
     using Function = NSRect (*)(id, SEL);
-    return reinterpret_cast<Function>(s_state.objcMsgSendStret)(
-        receiver, s_state.selRegisterName(selectorName));
+    return reinterpret_cast<Function>(s_state.objcMsgSendStret)(receiver, selector);
 }
 
 } // namespace CocoaBridge

@@ -13,6 +13,7 @@ namespace CocoaMenuItemKWB {
 namespace {
 
 using CocoaBridge::ScopedPool;
+using CocoaBridge::sel;
 using CocoaBridge::send;
 using namespace CocoaMessages;
 
@@ -21,8 +22,8 @@ void SetMenuItemTarget(id item)
 {
     if (!item)
         return;
-    send<void>(item, "setTarget:", item);
-    send<void>(item, "setAction:", CocoaBridge::selector("KWB_NSMenuItem_Action"));
+    send<void>(item, sel<"setTarget:">(), item);
+    send<void>(item, sel<"setAction:">(), CocoaBridge::sel<"KWB_NSMenuItem_Action">());
 }
 
 id NewMenuItem(CFStringRef title, CFStringRef key)
@@ -30,12 +31,12 @@ id NewMenuItem(CFStringRef title, CFStringRef key)
     if (!CocoaBridge::state().cocoaPresent)
         return nil;
     ScopedPool pool;
-    const id itemClass = CocoaBridge::getClass("NSMenuItem");
-    const id item = itemClass ? send(send(itemClass, "alloc"), "initWithTitle:action:keyEquivalent:",
-                                     title ? title : CFSTR(""),
-                                     CocoaBridge::selector("KWB_NSMenuItem_Action"),
-                                     key ? key : CFSTR(""))
-                              : nil;
+    const id itemClass = CocoaBridge::cls<"NSMenuItem">();
+    const id item =
+        itemClass ? send(send(itemClass, sel<"alloc">()),
+                         sel<"initWithTitle:action:keyEquivalent:">(), title ? title : CFSTR(""),
+                         CocoaBridge::sel<"KWB_NSMenuItem_Action">(), key ? key : CFSTR(""))
+                  : nil;
     SetMenuItemTarget(item);
     return item;
 }
@@ -45,8 +46,8 @@ id NewSeparatorItem()
     if (!CocoaBridge::state().cocoaPresent)
         return nil;
     ScopedPool pool;
-    const id itemClass = CocoaBridge::getClass("NSMenuItem");
-    const id item = itemClass ? send(itemClass, "separatorItem") : nil;
+    const id itemClass = CocoaBridge::cls<"NSMenuItem">();
+    const id item = itemClass ? send(itemClass, sel<"separatorItem">()) : nil;
     CocoaBridge::RetainNSObject(item);
     SetMenuItemTarget(item);
     return item;
@@ -69,7 +70,9 @@ void CreateMenuItem(FrameworkObject object, RuntimeString* name, RuntimeString* 
         return;
     Close(object);
     CFStringRef title = RuntimeStringToCFString(name);
-    CFStringRef key = RuntimeStringToCFString(charcode);
+    // Most items have no key: NewMenuItem's own empty string serves without making one.
+    CFStringRef key =
+        charcode && charcode->length > 0 ? RuntimeStringToCFString(charcode) : nullptr;
     keepMenuHandle(object, dataOf(object), NewMenuItem(title, key), true);
     if (title)
         CFRelease(title);
@@ -89,7 +92,7 @@ void ModifierMaskSet(FrameworkObject object, int32_t value)
 {
     if (const id item = itemOf(object)) {
         ScopedPool pool;
-        send<void>(item, "setKeyEquivalentModifierMask:", uintptr_t(uint32_t(value)));
+        send<void>(item, sel<"setKeyEquivalentModifierMask:">(), uintptr_t(uint32_t(value)));
     }
 }
 
@@ -117,20 +120,20 @@ void IDSet(FrameworkObject object, int32_t value)
 void SetImageWithData(FrameworkObject object, RuntimeString* imageData)
 {
     const id image = ImageMakers::NewImageFromBytes(imageData);
-    setImage(itemOf(object), "setImage:", image);
+    setImage(itemOf(object), sel<"setImage:">(), image);
 }
 
 void SetImageWithURL(FrameworkObject object, RuntimeString* imageURL)
 {
     const id image = ImageMakers::NewImageFromURLText(imageURL);
-    setImage(itemOf(object), "setImage:", image);
+    setImage(itemOf(object), sel<"setImage:">(), image);
 }
 
 void SetImageWithMemoryBlock(FrameworkObject object, FrameworkObject block, int32_t width,
                              int32_t height)
 {
     const id image = ImageMakers::NewImageFromRGBA(block, width, height);
-    setImage(itemOf(object), "setImage:", image);
+    setImage(itemOf(object), sel<"setImage:">(), image);
 }
 
 using PluginRecords::fn;

@@ -10,6 +10,7 @@ namespace CocoaMenuKWB {
 namespace {
 
 using CocoaBridge::ScopedPool;
+using CocoaBridge::sel;
 using CocoaBridge::send;
 
 // A new NSMenu titled "?" that leaves its items' enabled states alone.
@@ -18,10 +19,12 @@ id NewMenu()
     if (!CocoaBridge::state().cocoaPresent)
         return nil;
     ScopedPool pool;
-    const id menuClass = CocoaBridge::getClass("NSMenu");
-    const id menu = menuClass ? send(send(menuClass, "alloc"), "initWithTitle:", CFSTR("?")) : nil;
+    const id menuClass = CocoaBridge::cls<"NSMenu">();
+    const id menu = menuClass
+                        ? send(send(menuClass, sel<"alloc">()), sel<"initWithTitle:">(), CFSTR("?"))
+                        : nil;
     if (menu)
-        send<void>(menu, "setAutoenablesItems:", BOOL(NO));
+        send<void>(menu, sel<"setAutoenablesItems:">(), BOOL(NO));
     return menu;
 }
 
@@ -40,7 +43,7 @@ void CreateMenu(FrameworkObject object)
 }
 
 // Sends a menu a message that takes one of its items; nothing without both.
-void sendWithItem(FrameworkObject object, FrameworkObject item, const char* selector)
+void sendWithItem(FrameworkObject object, FrameworkObject item, SEL selector)
 {
     const id menu = menuOf(object);
     const id menuItem = CocoaMenuItemKWB::itemOf(item);
@@ -52,7 +55,7 @@ void sendWithItem(FrameworkObject object, FrameworkObject item, const char* sele
 
 void AddItem(FrameworkObject object, FrameworkObject item)
 {
-    sendWithItem(object, item, "addItem:");
+    sendWithItem(object, item, CocoaBridge::sel<"addItem:">());
 }
 
 void InsertItem(FrameworkObject object, FrameworkObject item, int32_t index)
@@ -62,12 +65,12 @@ void InsertItem(FrameworkObject object, FrameworkObject item, int32_t index)
     if (!menu || !menuItem)
         return;
     ScopedPool pool;
-    send<void>(menu, "insertItem:atIndex:", menuItem, NSInteger(index));
+    send<void>(menu, sel<"insertItem:atIndex:">(), menuItem, NSInteger(index));
 }
 
 void RemoveItem(FrameworkObject object, FrameworkObject item)
 {
-    sendWithItem(object, item, "removeItem:");
+    sendWithItem(object, item, CocoaBridge::sel<"removeItem:">());
 }
 
 FrameworkObject Item(FrameworkObject object, int32_t index)
@@ -78,10 +81,10 @@ FrameworkObject Item(FrameworkObject object, int32_t index)
     id item = nil;
     {
         ScopedPool pool;
-        const NSInteger count = send<NSInteger>(menu, "numberOfItems");
+        const NSInteger count = send<NSInteger>(menu, sel<"numberOfItems">());
         // Compared as unsigned, so a negative index is out of range.
         if (uint64_t(uint32_t(index)) < uint64_t(count))
-            item = send(menu, "itemAtIndex:", NSInteger(index));
+            item = send(menu, sel<"itemAtIndex:">(), NSInteger(index));
     }
     return CocoaMessages::wrap("CocoaMenuItemKWB", *CocoaMenuItemKWB::definition(), item);
 }
@@ -124,7 +127,7 @@ id menuOf(FrameworkObject object)
     return data ? data->handle : nil;
 }
 
-FrameworkObject wrapMenu(id owner, const char* getter)
+FrameworkObject wrapMenu(id owner, SEL getter)
 {
     if (!owner)
         return nullptr;
@@ -136,7 +139,7 @@ FrameworkObject wrapMenu(id owner, const char* getter)
     return CocoaMessages::wrap("CocoaMenuKWB", s_definition, menu);
 }
 
-void sendMenu(id owner, const char* setter, FrameworkObject menu)
+void sendMenu(id owner, SEL setter, FrameworkObject menu)
 {
     if (!owner)
         return;

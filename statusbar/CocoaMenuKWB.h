@@ -14,21 +14,21 @@ id menuOf(FrameworkObject object);
 
 // The menu that a Cocoa object answers to `getter`, in a new CocoaMenuKWB wrapper (its own
 // reference, no handler), or null.
-FrameworkObject wrapMenu(id owner, const char* getter);
+FrameworkObject wrapMenu(id owner, SEL getter);
 // Sends `setter` with the NSMenu of a CocoaMenuKWB object, or nil for null.
-void sendMenu(id owner, const char* setter, FrameworkObject menu);
+void sendMenu(id owner, SEL setter, FrameworkObject menu);
 
 // A status item's Menu and a menu item's Submenu.
-template <auto CocoaObject, CocoaMessages::Selector Getter>
+template <auto CocoaObject, CocoaBridge::Name Getter>
 FrameworkObject menuMember(FrameworkObject object)
 {
-    return wrapMenu(CocoaObject(object), Getter.name);
+    return wrapMenu(CocoaObject(object), CocoaBridge::sel<Getter>());
 }
 
-template <auto CocoaObject, CocoaMessages::Selector Setter>
+template <auto CocoaObject, CocoaBridge::Name Setter>
 void menuSetterMember(FrameworkObject object, FrameworkObject menu)
 {
-    sendMenu(CocoaObject(object), Setter.name, menu);
+    sendMenu(CocoaObject(object), CocoaBridge::sel<Setter>(), menu);
 }
 
 } // namespace CocoaMenuKWB

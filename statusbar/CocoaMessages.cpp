@@ -11,9 +11,10 @@
 namespace CocoaMessages {
 
 using CocoaBridge::ScopedPool;
+using CocoaBridge::sel;
 using CocoaBridge::send;
 
-RuntimeString* getString(id object, const char* getter)
+RuntimeString* getString(id object, SEL getter)
 {
     if (!object)
         return nullptr;
@@ -22,7 +23,7 @@ RuntimeString* getString(id object, const char* getter)
     return text ? CFStringToRuntimeString(reinterpret_cast<CFStringRef>(text), false) : nullptr;
 }
 
-void setString(id object, const char* setter, RuntimeString* value)
+void setString(id object, SEL setter, RuntimeString* value)
 {
     if (!object)
         return;
@@ -33,7 +34,7 @@ void setString(id object, const char* setter, RuntimeString* value)
         CFRelease(text);
 }
 
-int32_t getBoolean(id object, const char* getter)
+int32_t getBoolean(id object, SEL getter)
 {
     if (!object)
         return 0;
@@ -41,7 +42,7 @@ int32_t getBoolean(id object, const char* getter)
     return send<BOOL>(object, getter) ? 1 : 0;
 }
 
-void setBoolean(id object, const char* setter, int32_t value)
+void setBoolean(id object, SEL setter, int32_t value)
 {
     if (!object)
         return;
@@ -49,7 +50,7 @@ void setBoolean(id object, const char* setter, int32_t value)
     send<void>(object, setter, BOOL((value & 0xFF) != 0));
 }
 
-int32_t getInteger(id object, const char* getter)
+int32_t getInteger(id object, SEL getter)
 {
     if (!object)
         return 0;
@@ -57,7 +58,7 @@ int32_t getInteger(id object, const char* getter)
     return int32_t(send<NSInteger>(object, getter));
 }
 
-void setInteger(id object, const char* setter, int32_t value)
+void setInteger(id object, SEL setter, int32_t value)
 {
     if (!object)
         return;
@@ -65,7 +66,7 @@ void setInteger(id object, const char* setter, int32_t value)
     send<void>(object, setter, NSInteger(value));
 }
 
-void setImage(id object, const char* setter, id image)
+void setImage(id object, SEL setter, id image)
 {
     if (object) {
         ScopedPool pool;

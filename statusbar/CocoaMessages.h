@@ -1,8 +1,8 @@
 #pragma once
 
+#include "CocoaBridge.h"
 #include "TraywickTypes.h"
 
-#include <algorithm>
 #include <cstddef>
 
 // The message patterns the members of the three classes share: strings, Booleans and integers
@@ -11,17 +11,17 @@
 // or null and takes nothing.
 namespace CocoaMessages {
 
-RuntimeString* getString(id object, const char* getter);
+RuntimeString* getString(id object, SEL getter);
 // A null string is sent as nil; the CFString made for the message is released right after.
-void setString(id object, const char* setter, RuntimeString* value);
-int32_t getBoolean(id object, const char* getter);
-void setBoolean(id object, const char* setter, int32_t value);
-int32_t getInteger(id object, const char* getter);
-void setInteger(id object, const char* setter, int32_t value);
+void setString(id object, SEL setter, RuntimeString* value);
+int32_t getBoolean(id object, SEL getter);
+void setBoolean(id object, SEL setter, int32_t value);
+int32_t getInteger(id object, SEL getter);
+void setInteger(id object, SEL setter, int32_t value);
 
 // Sends `setter` with an image (nil included), then gives the image up: the receiver keeps its
 // own reference. Without a receiver only the image is given up.
-void setImage(id object, const char* setter, id image);
+void setImage(id object, SEL setter, id image);
 
 // A new object of the plug-in class `className` wrapping `object`: its Handle, its Release
 // set, and one reference taken for it. Null for nil or when no object can be made.
@@ -37,45 +37,41 @@ void releaseMenuHandle(MenuData* data);
 // An integer from a float, truncated toward zero, saturating (NaN gives 0).
 int32_t truncated(CGFloat value);
 
-// A selector name as a template argument, so that a member's record names its message.
-template <size_t N> struct Selector {
-    constexpr Selector(const char (&text)[N]) { std::copy_n(text, N, name); }
-    char name[N];
-};
-
 // Members that only pass a value between the host and one message to the object that
-// `CocoaObject` finds for the host's object.
-template <auto CocoaObject, Selector Getter> RuntimeString* stringMember(FrameworkObject object)
+// `CocoaObject` finds for the host's object; the selector's name is a template argument, so that
+// a member's record names its message.
+template <auto CocoaObject, CocoaBridge::Name Getter>
+RuntimeString* stringMember(FrameworkObject object)
 {
-    return getString(CocoaObject(object), Getter.name);
+    return getString(CocoaObject(object), CocoaBridge::sel<Getter>());
 }
 
-template <auto CocoaObject, Selector Setter>
+template <auto CocoaObject, CocoaBridge::Name Setter>
 void stringSetterMember(FrameworkObject object, RuntimeString* value)
 {
-    setString(CocoaObject(object), Setter.name, value);
+    setString(CocoaObject(object), CocoaBridge::sel<Setter>(), value);
 }
 
-template <auto CocoaObject, Selector Getter> int32_t booleanMember(FrameworkObject object)
+template <auto CocoaObject, CocoaBridge::Name Getter> int32_t booleanMember(FrameworkObject object)
 {
-    return getBoolean(CocoaObject(object), Getter.name);
+    return getBoolean(CocoaObject(object), CocoaBridge::sel<Getter>());
 }
 
-template <auto CocoaObject, Selector Setter>
+template <auto CocoaObject, CocoaBridge::Name Setter>
 void booleanSetterMember(FrameworkObject object, int32_t value)
 {
-    setBoolean(CocoaObject(object), Setter.name, value);
+    setBoolean(CocoaObject(object), CocoaBridge::sel<Setter>(), value);
 }
 
-template <auto CocoaObject, Selector Getter> int32_t integerMember(FrameworkObject object)
+template <auto CocoaObject, CocoaBridge::Name Getter> int32_t integerMember(FrameworkObject object)
 {
-    return getInteger(CocoaObject(object), Getter.name);
+    return getInteger(CocoaObject(object), CocoaBridge::sel<Getter>());
 }
 
-template <auto CocoaObject, Selector Setter>
+template <auto CocoaObject, CocoaBridge::Name Setter>
 void integerSetterMember(FrameworkObject object, int32_t value)
 {
-    setInteger(CocoaObject(object), Setter.name, value);
+    setInteger(CocoaObject(object), CocoaBridge::sel<Setter>(), value);
 }
 
 } // namespace CocoaMessages

@@ -15,6 +15,7 @@ namespace CocoaStatusItemKWB {
 namespace {
 
 using CocoaBridge::ScopedPool;
+using CocoaBridge::sel;
 using CocoaBridge::send;
 using namespace CocoaMessages;
 
@@ -30,7 +31,7 @@ NSRect windowFrame(FrameworkObject object)
 {
     const id item = itemOf(object);
     const id window = item ? reinterpret_cast<id*>(item)[3] : nil;
-    return CocoaBridge::sendStret(window, "frame");
+    return CocoaBridge::sendStret(window, CocoaBridge::sel<"frame">());
 }
 
 int32_t Left(FrameworkObject object)
@@ -57,7 +58,7 @@ void SendActionOn(FrameworkObject object, int32_t mode)
 {
     if (const id item = itemOf(object)) {
         ScopedPool pool;
-        send<NSInteger>(item, "sendActionOn:", NSInteger(mode));
+        send<NSInteger>(item, sel<"sendActionOn:">(), NSInteger(mode));
     }
 }
 
@@ -71,7 +72,7 @@ int32_t SetAttributedTitle(FrameworkObject object, RuntimeString* rtfData)
     }
     if (const id item = itemOf(object)) {
         ScopedPool pool;
-        send<void>(item, "setAttributedTitle:", title); // nil clears the rich title
+        send<void>(item, sel<"setAttributedTitle:">(), title); // nil clears the rich title
     }
     CocoaBridge::FreeNSObject(title);
     return title ? 1 : 0;
@@ -79,8 +80,8 @@ int32_t SetAttributedTitle(FrameworkObject object, RuntimeString* rtfData)
 
 id systemStatusBar()
 {
-    const id statusBarClass = CocoaBridge::getClass("NSStatusBar");
-    return statusBarClass ? send(statusBarClass, "systemStatusBar") : nil;
+    const id statusBarClass = CocoaBridge::cls<"NSStatusBar">();
+    return statusBarClass ? send(statusBarClass, sel<"systemStatusBar">()) : nil;
 }
 
 void Close(FrameworkObject object)
@@ -91,7 +92,7 @@ void Close(FrameworkObject object)
     if (data->handle && data->release) {
         ScopedPool pool;
         if (const id bar = systemStatusBar())
-            send<void>(bar, "removeStatusItem:", data->handle);
+            send<void>(bar, sel<"removeStatusItem:">(), data->handle);
         CocoaBridge::FreeNSObject(data->handle);
     }
     data->handle = nil;
@@ -102,11 +103,12 @@ void Close(FrameworkObject object)
 // The item is its own target, with the actions Traywick added to NSStatusItem.
 void SetStatusItemTarget(id item)
 {
-    send<void>(item, "setTarget:", item);
-    if (CocoaBridge::RespondsToSelector(item, CocoaBridge::selector("setAction:")))
-        send<void>(item, "setAction:", CocoaBridge::selector("KWB_NSStatusItem_Action"));
-    if (CocoaBridge::RespondsToSelector(item, CocoaBridge::selector("setDoubleAction:")))
-        send<void>(item, "setDoubleAction:", CocoaBridge::selector("KWB_NSStatusItem_DoubleAction"));
+    send<void>(item, sel<"setTarget:">(), item);
+    if (CocoaBridge::RespondsToSelector(item, CocoaBridge::sel<"setAction:">()))
+        send<void>(item, sel<"setAction:">(), CocoaBridge::sel<"KWB_NSStatusItem_Action">());
+    if (CocoaBridge::RespondsToSelector(item, CocoaBridge::sel<"setDoubleAction:">()))
+        send<void>(item, sel<"setDoubleAction:">(),
+                   CocoaBridge::sel<"KWB_NSStatusItem_DoubleAction">());
 }
 
 void keep(FrameworkObject object, id item)
@@ -134,7 +136,7 @@ void CreateMenuWithLength(FrameworkObject object, float length)
         return;
     ScopedPool pool;
     const id bar = systemStatusBar();
-    keep(object, bar ? send(bar, "statusItemWithLength:", CGFloat(length)) : nil);
+    keep(object, bar ? send(bar, sel<"statusItemWithLength:">(), CGFloat(length)) : nil);
 }
 
 void CreateMenu(FrameworkObject object)
@@ -146,12 +148,12 @@ void CreateMenuRight(FrameworkObject object, float length)
 {
     if (!object || !prepareCreation(object))
         return;
-    const char* const prioritySelector = "_statusItemWithLength:withPriority:";
+    const SEL prioritySelector = sel<"_statusItemWithLength:withPriority:">();
     bool plainBar = false;
     {
         ScopedPool pool;
         const id bar = systemStatusBar();
-        plainBar = !CocoaBridge::RespondsToSelector(bar, CocoaBridge::selector(prioritySelector));
+        plainBar = !CocoaBridge::RespondsToSelector(bar, prioritySelector);
         if (!plainBar)
             keep(object, send(bar, prioritySelector, CGFloat(length), NSInteger(2147483647)));
     }
@@ -165,19 +167,19 @@ float LengthGet(FrameworkObject object)
     if (!item)
         return 0;
     ScopedPool pool;
-    return float(CocoaBridge::sendFpret(item, "length"));
+    return float(CocoaBridge::sendFpret(item, CocoaBridge::sel<"length">()));
 }
 
 void LengthSet(FrameworkObject object, float value)
 {
     if (const id item = itemOf(object)) {
         ScopedPool pool;
-        send<void>(item, "setLength:", CGFloat(value));
+        send<void>(item, sel<"setLength:">(), CGFloat(value));
     }
 }
 
 // Gives the item an image made only when there is an item to take it.
-template <auto Make, class... Args> void showImage(id item, const char* setter, Args... args)
+template <auto Make, class... Args> void showImage(id item, SEL setter, Args... args)
 {
     if (item)
         setImage(item, setter, Make(args...));
@@ -185,46 +187,46 @@ template <auto Make, class... Args> void showImage(id item, const char* setter, 
 
 void SetImageWithData(FrameworkObject object, RuntimeString* imageData)
 {
-    showImage<ImageMakers::NewImageFromBytes>(itemOf(object), "setImage:", imageData);
+    showImage<ImageMakers::NewImageFromBytes>(itemOf(object), sel<"setImage:">(), imageData);
 }
 
 void SetImageWithURL(FrameworkObject object, RuntimeString* imageURL)
 {
-    showImage<ImageMakers::NewImageFromURLText>(itemOf(object), "setImage:", imageURL);
+    showImage<ImageMakers::NewImageFromURLText>(itemOf(object), sel<"setImage:">(), imageURL);
 }
 
 void SetImageWithMemoryBlock(FrameworkObject object, FrameworkObject block, int32_t width,
                              int32_t height)
 {
-    showImage<ImageMakers::NewImageFromRGBA>(itemOf(object), "setImage:", block, width, height);
+    showImage<ImageMakers::NewImageFromRGBA>(itemOf(object), sel<"setImage:">(), block, width,
+                                             height);
 }
 
 // The alternate image goes only to an item that takes one.
 id itemTakingAlternateImage(FrameworkObject object)
 {
     const id item = itemOf(object);
-    return CocoaBridge::RespondsToSelector(item, CocoaBridge::selector("setAlternateImage:"))
-               ? item
-               : nil;
+    return CocoaBridge::RespondsToSelector(item, CocoaBridge::sel<"setAlternateImage:">()) ? item
+                                                                                           : nil;
 }
 
 void SetAlternateImageWithMemoryBlock(FrameworkObject object, FrameworkObject block,
                                       int32_t width, int32_t height)
 {
     showImage<ImageMakers::NewImageFromRGBA>(itemTakingAlternateImage(object),
-                                             "setAlternateImage:", block, width, height);
+                                             sel<"setAlternateImage:">(), block, width, height);
 }
 
 void SetAlternateImageWithURL(FrameworkObject object, RuntimeString* imageURL)
 {
     showImage<ImageMakers::NewImageFromURLText>(itemTakingAlternateImage(object),
-                                                "setAlternateImage:", imageURL);
+                                                sel<"setAlternateImage:">(), imageURL);
 }
 
 void SetAlternateImageWithData(FrameworkObject object, RuntimeString* imageData)
 {
     showImage<ImageMakers::NewImageFromBytes>(itemTakingAlternateImage(object),
-                                              "setAlternateImage:", imageData);
+                                              sel<"setAlternateImage:">(), imageData);
 }
 
 int32_t AvailableGet(FrameworkObject, int32_t)

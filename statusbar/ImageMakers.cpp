@@ -10,22 +10,17 @@ namespace ImageMakers {
 
 namespace {
 
-using CocoaBridge::getClass;
+using CocoaBridge::sel;
 using CocoaBridge::send;
 
-id newInstance(const char* className)
-{
-    const id cls = getClass(className);
-    return cls ? send(cls, "alloc") : nil;
-}
-
-// A new `className` object made by `initializer`, in a pool of its own.
-template <class... Args> id newInitialized(const char* className, const char* initializer,
-                                           Args... args)
+// A new `ClassName` object made by `Initializer`, in a pool of its own.
+template <CocoaBridge::Name ClassName, CocoaBridge::Name Initializer, class... Args>
+id newInitialized(Args... args)
 {
     CocoaBridge::ScopedPool pool;
-    const id object = newInstance(className);
-    return object ? send(object, initializer, args...) : nil;
+    const id cls = CocoaBridge::cls<ClassName>();
+    const id object = cls ? send(cls, sel<"alloc">()) : nil;
+    return object ? send(object, sel<Initializer>(), args...) : nil;
 }
 
 // The block's bytes when it holds at least `needed` of them.
@@ -42,19 +37,19 @@ const void* blockBytes(FrameworkObject block, int64_t needed)
 
 id NewImageFromData(CFDataRef data)
 {
-    return data ? newInitialized("NSImage", "initWithData:", data) : nil;
+    return data ? newInitialized<"NSImage", "initWithData:">(data) : nil;
 }
 
 id NewImageFromURL(CFURLRef url)
 {
-    return url ? newInitialized("NSImage", "initWithContentsOfURL:", url) : nil;
+    return url ? newInitialized<"NSImage", "initWithContentsOfURL:">(url) : nil;
 }
 
 id NewImageWithSize(float width, float height)
 {
     if (!CocoaBridge::state().cocoaPresent)
         return nil;
-    return newInitialized("NSImage", "initWithSize:", NSSize{width, height});
+    return newInitialized<"NSImage", "initWithSize:">(NSSize{width, height});
 }
 
 id NewBitmapImageRep(unsigned char** planes, NSInteger width, NSInteger height,
@@ -64,18 +59,18 @@ id NewBitmapImageRep(unsigned char** planes, NSInteger width, NSInteger height,
     CFStringRef colorSpace = CocoaBridge::LoadCocoaCFString(CFSTR("NSCalibratedRGBColorSpace"));
     if (!colorSpace)
         return nil;
-    return newInitialized(
+    return newInitialized<
         "NSBitmapImageRep",
         "initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:"
-        "hasAlpha:isPlanar:colorSpaceName:bytesPerRow:bitsPerPixel:",
+        "hasAlpha:isPlanar:colorSpaceName:bytesPerRow:bitsPerPixel:">(
         planes, width, height, bitsPerSample, samplesPerPixel, BOOL(hasAlpha), BOOL(isPlanar),
         colorSpace, bytesPerRow, bitsPerPixel);
 }
 
 id NewAttributedStringFromRTF(CFDataRef data)
 {
-    return data ? newInitialized("NSAttributedString", "initWithRTF:documentAttributes:", data,
-                                 static_cast<id*>(nullptr))
+    return data ? newInitialized<"NSAttributedString", "initWithRTF:documentAttributes:">(
+                      data, static_cast<id*>(nullptr))
                 : nil;
 }
 
@@ -91,12 +86,12 @@ id NewImageFromRGBA(FrameworkObject block, int32_t width, int32_t height)
                                      NSInteger(width) * 4, 32);
     if (!rep)
         return nil;
-    auto* target = send<unsigned char*>(rep, "bitmapData");
+    auto* target = send<unsigned char*>(rep, sel<"bitmapData">());
     if (target)
         std::memcpy(target, pixels, size_t(bytes));
     const id image = target ? NewImageWithSize(float(width), float(height)) : nil;
     if (image)
-        send<void>(image, "addRepresentation:", rep);
+        send<void>(image, sel<"addRepresentation:">(), rep);
     CocoaBridge::FreeNSObject(rep); // the image keeps its own reference
     return image;
 }

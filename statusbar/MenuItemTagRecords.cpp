@@ -13,6 +13,7 @@ namespace MenuItemTagRecords {
 
 namespace {
 
+using CocoaBridge::sel;
 using CocoaBridge::send;
 
 std::mutex s_mutex;
@@ -40,7 +41,7 @@ MenuItemTagRecord* recordOfTag(NSInteger tag)
 NSInteger rawTag(id item)
 {
     CocoaBridge::ScopedPool pool;
-    return send<NSInteger>(item, "tag");
+    return send<NSInteger>(item, sel<"tag">());
 }
 
 void lockObject(FrameworkObject object)
@@ -68,21 +69,30 @@ void giveUp(MenuItemTagRecord* record)
     std::free(record);
 }
 
+// Takes the record off its item and gives it up.
+void detach(id item, MenuItemTagRecord* record)
+{
+    send<void>(item, sel<"setTag:">(), NSInteger(0));
+    giveUp(record);
+}
+
+bool heldByOthers(id item, uintptr_t ownReferences)
+{
+    return send<uintptr_t>(item, sel<"retainCount">()) > ownReferences;
+}
+
 // Gives up the records of closed items that only this library still holds. Main thread.
 void reclaim()
 {
     auto& items = closedItems();
     for (auto it = items.begin(); it != items.end();) {
         const id item = *it;
-        if (send<uintptr_t>(item, "retainCount") > 1) {
+        if (heldByOthers(item, 1)) {
             ++it;
             continue;
         }
-        MenuItemTagRecord* record = find(item);
-        if (record) {
-            send<void>(item, "setTag:", NSInteger(0));
-            giveUp(record);
-        }
+        if (MenuItemTagRecord* record = find(item))
+            detach(item, record);
         CocoaBridge::FreeNSObject(item);
         it = items.erase(it);
     }
@@ -114,7 +124,7 @@ MenuItemTagRecord* attach(id item, FrameworkObject owner)
         return nullptr;
     }
     CocoaBridge::ScopedPool pool;
-    send<void>(item, "setTag:", reinterpret_cast<NSInteger>(record));
+    send<void>(item, sel<"setTag:">(), reinterpret_cast<NSInteger>(record));
     return record;
 }
 
@@ -188,6 +198,13 @@ void ownerClosed(id item, FrameworkObject owner)
     {
         std::lock_guard lock(s_mutex);
         record->owner = nullptr;
+    }
+    // The usual case in a rebuilt menu: the closing object's reference, which it gives up right
+    // after, is the item's last one, so the record goes now rather than after a wait in the list.
+    if (!heldByOthers(item, 1)) {
+        detach(item, record);
+        reclaim();
+        return;
     }
     try {
         auto& items = closedItems();

@@ -2,8 +2,11 @@
 
 #include <Carbon/MacMemory.h>
 
-#include <mutex>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +16,38 @@ namespace
 
 std::mutex servicesMutex;
 ServiceResolver currentResolver = nullptr;
+// Counts the resolvers set; an entry found through another resolver is stale.
+std::atomic<uint64_t> resolverGeneration{1};
+
+// The services this thread found lately, by the address of the name asked with: members ask
+// with the same constant names on every call, and this answers them without the lock and the
+// hash below. An entry serves only when its name still reads the same (a buffer may be reused)
+// and it was found through the current resolver.
+struct RecentService {
+    const char* address = nullptr;
+    char name[40] = {};
+    void* service = nullptr;
+    uint64_t generation = 0;
+};
+constexpr size_t kRecentServices = 16;
+thread_local RecentService recentServices[kRecentServices];
+
+RecentService& recentFor(const char* name)
+{
+    return recentServices[(reinterpret_cast<uintptr_t>(name) >> 3) % kRecentServices];
+}
+
+void remember(const char* name, void* service, uint64_t generation)
+{
+    const size_t length = std::strlen(name);
+    RecentService& recent = recentFor(name);
+    if (length >= sizeof recent.name)
+        return;
+    recent.address = name;
+    std::memcpy(recent.name, name, length + 1);
+    recent.service = service;
+    recent.generation = generation;
+}
 
 // Looked up by the caller's text as it is, without making a string of it first.
 struct NameHash {
@@ -42,20 +77,27 @@ void PluginServices::setResolver(ServiceResolver resolver)
     std::lock_guard lock(servicesMutex);
     currentResolver = resolver;
     keptServices().clear();
+    resolverGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void* PluginServices::lookup(const char* name)
 {
     if (!name)
         return nullptr;
+    const RecentService& recent = recentFor(name);
+    if (recent.address == name &&
+        recent.generation == resolverGeneration.load(std::memory_order_acquire) &&
+        std::strcmp(recent.name, name) == 0)
+        return recent.service;
     std::lock_guard lock(servicesMutex);
     try {
+        const uint64_t generation = resolverGeneration.load(std::memory_order_relaxed);
         const auto it = keptServices().find(std::string_view(name));
-        if (it != keptServices().end())
-            return it->second;
-        void* service = currentResolver ? currentResolver(name) : nullptr;
-        if (service)
+        void* service = it != keptServices().end() ? it->second : nullptr;
+        if (!service && currentResolver && (service = currentResolver(name)))
             keptServices().emplace(name, service);
+        if (service)
+            remember(name, service, generation);
         return service;
     } catch (...) {
         return nullptr;

@@ -17,7 +17,9 @@ bool isKindOf(id object, Class cls)
 {
     if (!object || !cls)
         return false;
-    for (Class c = object_getClass(object); c; c = class_getSuperclass(c)) {
+    // The class from the object's first word (object_getClass without the call): most objects
+    // asked about are exactly the class.
+    for (Class c = object->isa; c; c = class_getSuperclass(c)) {
         if (c == cls)
             return true;
     }

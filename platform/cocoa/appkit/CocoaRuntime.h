@@ -53,7 +53,9 @@ template <class Ivars> Ivars* ivarsOf(id object, Class cls)
 {
     if (!object || !isKindOf(object, cls))
         return nullptr;
-    return static_cast<Ivars*>(object_getIndexedIvars(object));
+    // object_getIndexedIvars without the call: right after the header words.
+    return reinterpret_cast<Ivars*>(reinterpret_cast<char*>(object) +
+                                    kObjcObjectHeaderWords * sizeof(void*));
 }
 
 template <class> struct MemberType;

@@ -30,7 +30,7 @@ bool isClickable(const MenuNode& node)
 
 MenuLayout::MenuLayout()
 {
-    m_entries[0] = Entry{MenuNode::Kind::Standard, true, false, rootProperties(), {}, {}};
+    m_entries[0] = Entry{MenuNode::Kind::Standard, true, false, {}, rootProperties(), {}, {}};
 }
 
 QVariantMap MenuLayout::propertiesOf(const MenuNode& node)
@@ -86,14 +86,26 @@ bool MenuLayout::sameShape(int id, const MenuNode& node, int depth) const
     return true;
 }
 
+MenuLayout::Shown MenuLayout::shownOf(const MenuNode& node)
+{
+    return {node.label, node.iconPng, node.state, node.enabled, node.visible};
+}
+
 void MenuLayout::refresh(int id, const MenuNode& node, int depth, MenuLayoutChange& change)
 {
     Entry& entry = m_entries.at(id);
-    QVariantMap properties = depth == 0 ? rootProperties() : propertiesOf(node);
-    // Most entries stay as they were from one update to the next.
-    if (properties != entry.properties) {
-        recordChange(id, entry.properties, properties, change);
-        entry.properties = std::move(properties);
+    // Most entries stay as they were from one update to the next; the root's properties never
+    // change, and the same shape keeps each entry's kind and submenu.
+    if (depth > 0) {
+        Shown shown = shownOf(node);
+        if (!(shown == entry.shown)) {
+            QVariantMap properties = propertiesOf(node);
+            if (properties != entry.properties) {
+                recordChange(id, entry.properties, properties, change);
+                entry.properties = std::move(properties);
+            }
+            entry.shown = std::move(shown);
+        }
     }
     entry.clickable = depth > 0 && isClickable(node);
     entry.activate = node.activate;
@@ -132,6 +144,7 @@ int MenuLayout::add(const MenuNode& node, int depth, bool isRoot)
     entry.kind = node.kind;
     entry.hasSubmenu = isRoot || node.hasSubmenu;
     entry.clickable = !isRoot && isClickable(node);
+    entry.shown = shownOf(node);
     entry.properties = isRoot ? rootProperties() : propertiesOf(node);
     entry.activate = node.activate;
     if (depth < kMaxDepth) {

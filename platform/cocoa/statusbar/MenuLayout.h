@@ -41,10 +41,23 @@ public:
     static QVariantMap propertiesOf(const MenuNode& node);
 
 private:
+    // What of a node its properties are made from, kept so that an update where it stayed the
+    // same makes no properties to compare.
+    struct Shown {
+        QString label;
+        QByteArray iconPng;
+        int state = 0;
+        bool enabled = true;
+        bool visible = true;
+        bool operator==(const Shown&) const = default;
+    };
+    static Shown shownOf(const MenuNode& node);
+
     struct Entry {
         MenuNode::Kind kind = MenuNode::Kind::Standard;
         bool hasSubmenu = false;
         bool clickable = false;
+        Shown shown;
         QVariantMap properties;
         std::vector<int> children;
         std::function<void()> activate;

@@ -25,7 +25,11 @@ void StatusItemPublisher::setToolTip(const QString& toolTip)
 void StatusItemPublisher::setMenu(const MenuNode* root)
 {
     d->setHasMenu(root != nullptr);
-    d->exporter()->setMenu(root ? *root : MenuNode{});
+    // Not `root ? *root : MenuNode{}`: that would copy the whole menu on every publication.
+    if (root)
+        d->exporter()->setMenu(*root);
+    else
+        d->exporter()->setMenu(MenuNode{});
 }
 
 void StatusItemPublisher::setMenuRefresher(std::function<void()> refresher)

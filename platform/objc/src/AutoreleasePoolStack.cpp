@@ -11,6 +11,9 @@ namespace
 
 std::atomic<uintptr_t> nextToken{1};
 thread_local bool stackEnded = false;
+// The thread's stack once made: a plain pointer, read on every push, pop and autorelease
+// without the guard of the function-local stack below.
+thread_local AutoreleasePoolStack* madeStack = nullptr;
 
 bool isMainThread()
 {
@@ -21,9 +24,12 @@ bool isMainThread()
 
 AutoreleasePoolStack* AutoreleasePoolStack::current()
 {
+    if (AutoreleasePoolStack* stack = madeStack)
+        return stack;
     if (stackEnded)
         return nullptr;
     thread_local AutoreleasePoolStack stack;
+    madeStack = &stack;
     return &stack;
 }
 
@@ -33,6 +39,7 @@ AutoreleasePoolStack::~AutoreleasePoolStack()
     // objects are not sent -dealloc now.
     if (!isMainThread())
         releaseDownTo(0);
+    madeStack = nullptr;
     stackEnded = true;
 }
 

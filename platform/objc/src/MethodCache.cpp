@@ -1,5 +1,8 @@
 #include "MethodCache.h"
 
+#include "MethodCacheLayout.h"
+
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <vector>
@@ -15,7 +18,7 @@ constexpr size_t kFirstCapacity = 16;
 size_t slotFor(SEL sel, size_t mask)
 {
     const auto bits = reinterpret_cast<uintptr_t>(sel);
-    return static_cast<size_t>(((bits >> 3) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    return static_cast<size_t>(((bits >> 3) * uint64_t(OBJC_CACHE_HASH_MULTIPLIER)) >> 32) & mask;
 }
 
 } // namespace
@@ -31,6 +34,14 @@ struct MethodCache::Table {
     size_t used = 0; // only the writer reads it
     std::unique_ptr<Bucket[]> buckets;
 };
+
+// The senders in assembly read a table's first probe themselves (MethodCacheLayout.h).
+static_assert(offsetof(MethodCache::Table, mask) == OBJC_CACHE_TABLE_MASK);
+static_assert(offsetof(MethodCache::Table, buckets) == OBJC_CACHE_TABLE_BUCKETS);
+static_assert(sizeof(std::unique_ptr<MethodCache::Table::Bucket[]>) == sizeof(void*));
+static_assert(sizeof(MethodCache::Table::Bucket) == 1 << OBJC_CACHE_BUCKET_SHIFT);
+static_assert(offsetof(MethodCache::Table::Bucket, sel) == 0);
+static_assert(offsetof(MethodCache::Table::Bucket, imp) == sizeof(void*));
 
 IMP MethodCache::find(SEL sel) const noexcept
 {

@@ -23,8 +23,9 @@ public:
     void insert(SEL sel, IMP imp);    // may throw std::bad_alloc; the cache stays valid
     void flush();
 
+    struct Table; // public only for the layout checks of MethodCache.cpp
+
 private:
-    struct Table;
     static void retire(Table* table);
     static void place(Table& table, SEL sel, IMP imp) noexcept;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MethodCache.h"
+#include "MethodCacheLayout.h"
 
 #include <objc/runtime.h>
 
@@ -45,3 +46,5 @@ struct objc_class {
 static_assert(std::is_standard_layout_v<objc_class>);
 static_assert(offsetof(objc_class, isa) == offsetof(objc_object, isa));
 static_assert(offsetof(objc_class, retainWord) == sizeof(void*));
+static_assert(offsetof(objc_class, cache) == OBJC_CLASS_CACHE_OFFSET);
+static_assert(sizeof(objc::MethodCache) == sizeof(void*)); // the table pointer only

@@ -6,6 +6,13 @@
  *     0..127 %xmm0..%xmm7, 128 %rdi, 136 %rsi, 144 %rdx, 152 %rcx, 160 %r8, 168 %r9, 176 %rax
  */
 
+#include "MethodCacheLayout.h"
+
+    .section .rodata
+    .p2align 3
+cacheHashMultiplier:
+    .quad OBJC_CACHE_HASH_MULTIPLIER
+
     .text
 
 .macro SAVE_ARGUMENTS
@@ -78,11 +85,37 @@
     .size \name, . - \name
 .endm
 
+/* The first bucket of the receiver's class cache (MethodCacheLayout.h, as MethodCache::find
+   reads it): on a hit, straight to the method with every argument register as it came. Only
+   %r10 and %r11 are used, which carry no argument; anything else goes to `miss`, the lookup. */
+.macro CACHE_PROBE self, sel, miss
+    mov (\self), %r10
+    test %r10, %r10
+    jz \miss
+    mov OBJC_CLASS_CACHE_OFFSET(%r10), %r10
+    test %r10, %r10
+    jz \miss
+    test \sel, \sel
+    jz \miss
+    mov \sel, %r11
+    shr $3, %r11
+    imul cacheHashMultiplier(%rip), %r11
+    shr $32, %r11
+    and OBJC_CACHE_TABLE_MASK(%r10), %r11
+    shl $OBJC_CACHE_BUCKET_SHIFT, %r11
+    add OBJC_CACHE_TABLE_BUCKETS(%r10), %r11
+    cmp (%r11), \sel
+    jne \miss
+    jmp *8(%r11)
+.endm
+
 /* objc_msgSend and objc_msgSend_fpret: self in %rdi, the selector in %rsi. */
 .macro PLAIN_SENDER name
 BEGIN \name
     test %rdi, %rdi
     jz 1f
+    CACHE_PROBE %rdi, %rsi, 2f
+2:
     SAVE_ARGUMENTS
     call objc_msg_lookup@PLT
     RESTORE_ARGUMENTS

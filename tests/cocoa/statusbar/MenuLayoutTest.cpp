@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 MenuNode entry(const QString& label, bool enabled = true)
@@ -102,6 +105,32 @@ TEST(MenuLayout, PropertyChangesKeepIdsAndRevision)
     const MenuLayoutChange back = layout.update(statusMenu(QStringLiteral("Disk 3.99 GB")));
     ASSERT_EQ(back.removed.size(), 1) << "enabled again: the property returns to its default";
     EXPECT_EQ(back.removed[0].properties, QStringList{"enabled"});
+}
+
+// Each field a property is made from, changed alone on an entry of an unchanged shape, is
+// reported; and changed back, it is reported again.
+TEST(MenuLayout, EachShownFieldChangedAloneIsReported)
+{
+    const std::pair<const char*, std::function<void(MenuNode&)>> cases[] = {
+        {"label", [](MenuNode& n) { n.label = QStringLiteral("Disk 1.00 GB"); }},
+        {"enabled", [](MenuNode& n) { n.enabled = false; }},
+        {"visible", [](MenuNode& n) { n.visible = false; }},
+        {"state", [](MenuNode& n) { n.state = 1; }},
+        {"icon", [](MenuNode& n) { n.iconPng = QByteArray("\x89PNG", 4); }},
+    };
+    for (const auto& [field, change] : cases) {
+        SCOPED_TRACE(field);
+        MenuLayout layout;
+        (void)layout.update(statusMenu(QStringLiteral("Disk 4.00 GB")));
+        (void)layout.update(statusMenu(QStringLiteral("Disk 4.00 GB")));
+        MenuNode changed = statusMenu(QStringLiteral("Disk 4.00 GB"));
+        change(changed.children[1]);
+        const MenuLayoutChange there = layout.update(changed);
+        EXPECT_FALSE(there.layoutChanged);
+        EXPECT_FALSE(there.updated.isEmpty() && there.removed.isEmpty());
+        const MenuLayoutChange back = layout.update(statusMenu(QStringLiteral("Disk 4.00 GB")));
+        EXPECT_FALSE(back.updated.isEmpty() && back.removed.isEmpty());
+    }
 }
 
 TEST(MenuLayout, AnotherShapeGetsNewIdsAndRevision)

@@ -468,6 +468,42 @@ TEST_F(Traywick, IdsAndTagsBelongToTheItemNotToTheWrapper)
         << "clearing the Tag keeps the ID";
 }
 
+// A record keeps its Tag while anyone but this library holds the item, and gives it up once the
+// item's last other holder lets go: at once when the closing object held the item alone.
+TEST_F(Traywick, ATagIsGivenUpWithTheItemsLastHolder)
+{
+    auto block = fw::MemoryBlock::create(8);
+    ASSERT_TRUE(block.ok());
+    FO tag = (*block)->handle();
+    const int32_t before = (*block)->referenceCount();
+    const auto setTag = [&](FO item) {
+        host().call<void(FO, FO)>("CocoaMenuItemKWB.Tag as variant.Set", item, tag);
+    };
+    ProgramMenu program;
+    OwnedHandle menu = OwnedHandle::adopt(fw::pluginNewInstance("CocoaMenuKWB"));
+    host().call<void(FO)>("CocoaMenuKWB.CreateMenu", menu.get());
+    setTag(program.add(menu.get(), "In the menu", 1)->handle());
+    {
+        Ref<MyMenuItem> alone = fw::makeRef<MyMenuItem>();
+        TestString name("Alone");
+        TestString key("");
+        host().call<void(FO, RuntimeString*, RuntimeString*)>(
+            "CocoaMenuItemKWB.CreateMenuItem(name as String, charcode as String)", alone->handle(),
+            name.get(), key.get());
+        setTag(alone->handle());
+        EXPECT_EQ((*block)->referenceCount(), before + 2);
+    }
+    EXPECT_EQ((*block)->referenceCount(), before + 1) << "held by nobody else: gone with it";
+
+    program.items.clear();
+    EXPECT_EQ((*block)->referenceCount(), before + 1) << "the menu still holds its item";
+    menu.reset();
+    OwnedHandle next = OwnedHandle::adopt(fw::pluginNewInstance("CocoaMenuKWB"));
+    host().call<void(FO)>("CocoaMenuKWB.CreateMenu", next.get());
+    program.add(next.get(), "Next", 2); // a new record gives up those whose items are free
+    EXPECT_EQ((*block)->referenceCount(), before);
+}
+
 TEST_F(Traywick, BadIndexesAndNullObjectsChangeNothing)
 {
     ProgramMenu program;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace
@@ -48,6 +49,27 @@ TEST(PluginServices, KeepsFoundServicesAndAsksAgainForMissingOnes)
     host.restore(kServiceGetStringEncoding);
     EXPECT_NE(PluginServices::lookup(kServiceGetStringEncoding), nullptr)
         << "a service that appears later is found at its next use";
+}
+
+// Services are remembered by the address of the name asked with: a buffer that names another
+// service, and a new resolver, must each be answered afresh.
+TEST(PluginServices, AReusedNameBufferOrANewResolverIsNeverAnsweredFromMemory)
+{
+    char name[64];
+    {
+        TestHost host;
+        std::strcpy(name, kServiceBuildString);
+        void* const build = PluginServices::lookup(name);
+        ASSERT_NE(build, nullptr);
+        std::strcpy(name, kServiceGetStringEncoding);
+        void* const encoding = PluginServices::lookup(name);
+        EXPECT_NE(encoding, build);
+        EXPECT_EQ(encoding, PluginServices::lookup(kServiceGetStringEncoding));
+    }
+    EXPECT_EQ(PluginServices::lookup(name), nullptr) << "no resolver: nothing is remembered";
+    TestHost next;
+    EXPECT_NE(PluginServices::lookup(name), nullptr);
+    EXPECT_EQ(next.lookups(kServiceGetStringEncoding), 1) << "the new resolver is asked";
 }
 
 TEST(PluginServices, MethodsGoOverUnchangedFromVersion59)
