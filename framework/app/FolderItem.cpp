@@ -51,8 +51,9 @@ String FolderItem::Name() const
 
 String FolderItem::DisplayName() const
 {
-    const VolumeEntry volume = volumeHolding(m_path);
-    return String(volume.mountPoint == m_path ? volume.name : lastPart(m_path));
+    // A path that is a mount point is that volume's root; no other path is one.
+    std::optional<std::string> volumeName = VolumeList::shared().nameOfVolumeMountedAt(m_path);
+    return String(volumeName ? std::move(*volumeName) : lastPart(m_path));
 }
 
 String FolderItem::AbsolutePath() const

@@ -140,6 +140,12 @@ void VolumeList::reload()
     m_volumes = filter.select(table.entries());
     for (VolumeEntry& volume : m_volumes)
         readDeviceFlags(m_sources.blockDeviceFolder, volume);
+    // In the order indexHolding prefers: the first of the others, volume 0 only when none is.
+    m_byMountPoint.clear();
+    for (size_t i = 1; i < m_volumes.size(); ++i)
+        m_byMountPoint.emplace(m_volumes[i].mountPoint, static_cast<int32_t>(i));
+    if (!m_volumes.empty())
+        m_byMountPoint.emplace(m_volumes[0].mountPoint, 0);
     m_loaded = true;
 }
 
@@ -195,6 +201,8 @@ std::pair<int32_t, VolumeEntry> VolumeList::volumeHolding(const std::string& pos
 
 int32_t VolumeList::indexHolding(const std::string& posixPath) const
 {
+    if (auto it = m_byMountPoint.find(posixPath); it != m_byMountPoint.end())
+        return it->second;
     int32_t best = 0;
     size_t bestLength = 0;
     for (size_t i = 1; i < m_volumes.size(); ++i) {
@@ -206,6 +214,16 @@ int32_t VolumeList::indexHolding(const std::string& posixPath) const
         }
     }
     return best;
+}
+
+std::optional<std::string> VolumeList::nameOfVolumeMountedAt(const std::string& posixPath)
+{
+    std::lock_guard lock(m_mutex);
+    refreshIfChanged();
+    auto it = m_byMountPoint.find(posixPath);
+    if (it == m_byMountPoint.end())
+        return std::nullopt;
+    return m_volumes[static_cast<size_t>(it->second)].name;
 }
 
 int32_t VolumeList::indexOfVolumeNamed(const std::string& name)

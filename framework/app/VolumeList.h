@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     int32_t indexOfVolumeHolding(const std::string& posixPath);
     // That volume's number and entry, read together.
     std::pair<int32_t, VolumeEntry> volumeHolding(const std::string& posixPath);
+    // The name of the volume mounted exactly at that absolute, normalised path, if one is.
+    std::optional<std::string> nameOfVolumeMountedAt(const std::string& posixPath);
     // The first volume of that name (letter case ignored), or -1.
     int32_t indexOfVolumeNamed(const std::string& name);
 
@@ -61,6 +64,9 @@ private:
     int m_fd = -1;
     bool m_loaded = false;
     std::vector<VolumeEntry> m_volumes;
+    // Volume number by mount point: a path that is a mount point is held by that volume (no
+    // longer prefix can hold it) and needs no search; every tick asks about mount points.
+    std::unordered_map<std::string, int32_t> m_byMountPoint;
 };
 
 } // namespace fw
