@@ -65,8 +65,7 @@ ObjectHeader* ObjectStore::header(FrameworkObject handle)
 
 ObjectHeader* ObjectStore::liveHeader(FrameworkObject handle)
 {
-    ObjectHeader* h = header(handle);
-    return h && h->state == Alive ? h : nullptr;
+    return aliveOnly(header(handle));
 }
 
 bool ObjectStore::isAlive(FrameworkObject handle)
@@ -74,18 +73,47 @@ bool ObjectStore::isAlive(FrameworkObject handle)
     return liveHeader(handle) != nullptr;
 }
 
+ObjectHeader* ObjectStore::ownHeader(FrameworkObject handle)
+{
+    auto* h = reinterpret_cast<ObjectHeader*>(handle);
+    return h && h->liveMark == kLiveMark ? h : nullptr;
+}
+
 bool ObjectStore::retain(FrameworkObject handle)
 {
-    ObjectHeader* h = liveHeader(handle);
+    return retainAt(liveHeader(handle));
+}
+
+bool ObjectStore::release(FrameworkObject handle)
+{
+    return releaseAt(liveHeader(handle));
+}
+
+bool ObjectStore::retainOwn(FrameworkObject handle)
+{
+    return retainAt(aliveOnly(ownHeader(handle)));
+}
+
+bool ObjectStore::releaseOwn(FrameworkObject handle)
+{
+    return releaseAt(aliveOnly(ownHeader(handle)));
+}
+
+ObjectHeader* ObjectStore::aliveOnly(ObjectHeader* h)
+{
+    return h && h->state == Alive ? h : nullptr;
+}
+
+bool ObjectStore::retainAt(ObjectHeader* h)
+{
     if (!h)
         return false;
     ++h->refCount;
     return true;
 }
 
-bool ObjectStore::release(FrameworkObject handle)
+bool ObjectStore::releaseAt(ObjectHeader* h)
 {
-    ObjectHeader* h = liveHeader(handle);
     if (!h)
         return false;
     if (h->refCount <= 0) {
@@ -93,7 +121,7 @@ bool ObjectStore::release(FrameworkObject handle)
         return false;
     }
     if (--h->refCount == 0)
-        destroy(handle);
+        destroy(reinterpret_cast<FrameworkObject>(h));
     return true;
 }
 
