@@ -33,7 +33,9 @@ FolderItem::FolderItem(const ClassInfo& cls, std::string normalisedPath)
 
 Ref<FolderItem> FolderItem::fromPosixPath(const std::string& path)
 {
-    return Ref<FolderItem>(new FolderItem(ClassTable::instance().require("FolderItem"),
+    // Looked up once: a class stays in the table for the life of the process.
+    static const ClassInfo& folderItemClass = ClassTable::instance().require("FolderItem");
+    return Ref<FolderItem>(new FolderItem(folderItemClass,
                                           ColonPath::normalisePosix(path)));
 }
 
