@@ -2,6 +2,7 @@
 
 #include "MountTable.h"
 #include "TextFile.h"
+#include "VolumeStatistics.h"
 
 #include <QString>
 
@@ -149,10 +150,16 @@ void VolumeList::reload()
     m_loaded = true;
 }
 
+// Within one round of volume questions (a tick) the kernel is asked once whether the table
+// changed: a change during the round is taken up by the next one, as one just after it would be.
 void VolumeList::refreshIfChanged()
 {
+    const uint64_t round = VolumeStatistics::Round::current();
+    if (m_loaded && round != 0 && round == m_checkedInRound)
+        return;
     if (!m_loaded || tableChanged())
         reload();
+    m_checkedInRound = round;
 }
 
 void VolumeList::invalidate()

@@ -15,7 +15,8 @@ namespace fw
 
 // The mounted volumes, numbered as the framework numbers them (0 is "/"). The mount table is
 // read again only when the kernel says it changed (poll on the open table), so asking for the
-// count and every volume on each tick costs a poll. What belongs to a mount and not to its
+// count and every volume costs a poll; within a VolumeStatistics::Round (a tick) only the first
+// question asks the kernel. What belongs to a mount and not to its
 // contents (device, label, the device's read-only flag) is read with the table, never per
 // question. Thread-safe.
 class VolumeList
@@ -63,6 +64,7 @@ private:
     std::mutex m_mutex;
     int m_fd = -1;
     bool m_loaded = false;
+    uint64_t m_checkedInRound = 0; // the VolumeStatistics round that last asked the kernel
     std::vector<VolumeEntry> m_volumes;
     // Volume number by mount point: a path that is a mount point is held by that volume (no
     // longer prefix can hold it) and needs no search; every tick asks about mount points.
