@@ -183,13 +183,12 @@ void App::showStartupVolume(double freeGigabytes)
         StatusTitle::choose(freeGigabytes, UndreGrans, UseDef, Fontsized, SavedCol);
     if (choice.look == StatusTitle::Look::Unchanged)
         return;
-    const fw::String font = SystemFontKWB();
     if (choice.warn)
         WarnWin();
     if (choice.look == StatusTitle::Look::Plain)
-        SysMenu->setTitle(gigabyteText(freeGigabytes));
+        SysMenu->setTitle(m_plainTitle.text([&] { return gigabyteText(freeGigabytes); }, freeGigabytes));
     else
-        AttributedTitle(font, choice.size, choice.colour.red, choice.colour.green, choice.colour.blue);
+        AttributedTitle(SystemFontKWB(), choice.size, choice.colour.red, choice.colour.green, choice.colour.blue);
 }
 
 void App::AttributedTitle(const fw::String& font, int32_t size, int32_t red, int32_t green, int32_t blue)
@@ -268,11 +267,13 @@ void App::OtherVolUpdate()
         const double freeGigabytes = gigabytes(volume->freeBytes, bytesvalue);
         for (int32_t n = rule.warningCalls(volume->displayName, freeGigabytes, volume->isStartupVolume); n > 0; --n)
             WarnWinOtherDrives(volume->displayName);
-        addMenuEntry(*menu, false, StatusMenu::volumeLine(volume->displayName, volume->freeBytes, bytesvalue), i);
+        addMenuEntry(*menu, false, volumeLine(i, *volume), i);
         total = toInt64(static_cast<double>(total) + volume->freeBytes);
     }
     addMenuEntry(*menu, true, {}, std::nullopt);
-    addMenuEntry(*menu, false, StatusMenu::totalLine(total, bytesvalue), std::nullopt);
+    addMenuEntry(*menu, false,
+                 m_totalLine.text([&] { return StatusMenu::totalLine(total, bytesvalue); }, total, bytesvalue),
+                 std::nullopt);
     for (const StatusMenu::FixedEntry& entry : StatusMenu::kEntriesAfterTotal)
         addMenuEntry(*menu, entry.separator, entry.text, entry.id);
     SysMenu->setMenu(menu);
@@ -293,6 +294,15 @@ void App::addMenuEntry(CocoaMenuKWB& menu, bool separator, const fw::String& tex
     }
     items.push_back(item);
     menu.AddItem(item);
+}
+
+const fw::String& App::volumeLine(int32_t index, const VolumeReading& volume)
+{
+    if (m_volumeLines.size() <= static_cast<std::size_t>(index))
+        m_volumeLines.resize(static_cast<std::size_t>(index) + 1);
+    return m_volumeLines[static_cast<std::size_t>(index)].text(
+        [&] { return StatusMenu::volumeLine(volume.displayName, volume.freeBytes, bytesvalue); }, volume.displayName,
+        volume.freeBytes, bytesvalue);
 }
 
 bool App::LoginItemsExists()

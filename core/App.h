@@ -6,6 +6,7 @@
 #include "Picture.h"
 #include "Ref.h"
 #include "String.h"
+#include "TextMemo.h"
 #include "plugins/CocoaMenuItemKWB.h"
 #include "plugins/CocoaMenuKWB.h"
 #include "plugins/CocoaStatusItemKWB.h"
@@ -20,6 +21,7 @@ namespace brenvik {
 class Clock;
 class UptimeClock;
 class VolumeSource;
+struct VolumeReading;
 
 // The one application object of the program. It holds every setting, both status items, both
 // timers, the items of the status menu now shown, the warning state and the status icon.
@@ -119,6 +121,7 @@ private:
     void createIcon();
     void showMainItem();
     void addMenuEntry(CocoaMenuKWB& menu, bool separator, const fw::String& text, std::optional<int32_t> id);
+    const fw::String& volumeLine(int32_t index, const VolumeReading& volume);
 
     std::unique_ptr<VolumeSource> m_volumes;
     bool m_startupLimitKnown = true;
@@ -126,6 +129,10 @@ private:
     // these stay alive until the new menu has replaced the shown one, so that a choice never
     // reaches an item object that is gone.
     std::vector<fw::Ref<CocoaMenuItemKWB>> m_shownItems;
+    // Texts of the last tick, made again only when what they show changed.
+    std::vector<TextMemo<fw::String, double, int32_t>> m_volumeLines; // by volume number
+    TextMemo<int64_t, int32_t> m_totalLine;
+    TextMemo<double> m_plainTitle;
 };
 
 // The global accessor: the application object. Raises the framework's NilObjectException when

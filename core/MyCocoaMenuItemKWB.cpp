@@ -5,10 +5,19 @@
 
 namespace brenvik {
 
-MyCocoaMenuItemKWB::MyCocoaMenuItemKWB()
-    : CocoaMenuItemKWB(fw::ClassTable::instance().require("MyCocoaMenuItemKWB"))
+namespace {
+
+// Looked up once: a class stays in the table for the life of the process, and every tick makes
+// a dozen items of it.
+const fw::ClassInfo& itemClass()
 {
+    static const fw::ClassInfo& cls = fw::ClassTable::instance().require("MyCocoaMenuItemKWB");
+    return cls;
 }
+
+} // namespace
+
+MyCocoaMenuItemKWB::MyCocoaMenuItemKWB() : CocoaMenuItemKWB(itemClass()) {}
 
 void MyCocoaMenuItemKWB::Event_Action(int32_t id)
 {

@@ -3,7 +3,6 @@
 #include "Exceptions.h"
 #include "FolderItem.h"
 #include "plugins/VolumeFunctions.h"
-#include "plugins/VolumeInformationKWB.h"
 
 namespace brenvik {
 
@@ -35,10 +34,12 @@ std::optional<VolumeReading> PluginVolumeSource::volume(int32_t index)
     fw::Ref<fw::FolderItem> item = fw::Volume(index);
     if (!item)
         return std::nullopt;
-    fw::Ref<VolumeInformationKWB> information = VolumeInformationKWB::of(item);
-    if (!information)
+    // The free size alone makes no information object. Volume 0 is the root, and no other
+    // volume is mounted there: the index tells the startup volume without asking paths.
+    const std::optional<double> freeBytes = reading(VolumeFreeSizeKWB(item));
+    if (!freeBytes)
         return std::nullopt;
-    return VolumeReading{item->DisplayName(), information->Freebytes(), IsStartupVolume(item)};
+    return VolumeReading{item->DisplayName(), *freeBytes, index == 0};
 }
 
 std::optional<double> PluginVolumeSource::startupFreeBytes()

@@ -4,9 +4,9 @@
 
 namespace brenvik {
 
-// The program's volumes: the framework's VolumeCount and Volume(i), their facts through the
-// vendor's volume services (VolumeInformationKWB, VolumeFreeSizeKWB...), the startup volume
-// told apart by IsStartupVolume. The vendor's negative sizes stand for "no reading".
+// The program's volumes: the framework's VolumeCount and Volume(i), their free sizes through
+// the vendor's volume services (VolumeFreeSizeKWB...); the startup volume is volume 0, the
+// root, as IsStartupVolume would tell. The vendor's negative sizes stand for "no reading".
 class PluginVolumeSource final : public VolumeSource {
 public:
     int32_t count() override;

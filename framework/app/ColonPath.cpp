@@ -32,6 +32,24 @@ std::vector<std::string_view> split(std::string_view text, char separator)
     }
 }
 
+// Absolute, every part a real name (not empty, ".", ".."), no trailing "/": what
+// normalisePosix gives back unchanged.
+bool isNormalPosix(std::string_view path)
+{
+    if (!path.starts_with('/'))
+        return false;
+    if (path.size() == 1)
+        return true;
+    for (size_t start = 1; start <= path.size();) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view name = path.substr(start, end - start);
+        if (name.empty() || name == "." || name == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 bool sameName(std::string_view a, std::string_view b)
 {
     return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
@@ -104,6 +122,8 @@ std::optional<std::string> ColonPath::toPosix(std::string_view colonPath,
 
 std::string ColonPath::normalisePosix(std::string_view path)
 {
+    if (isNormalPosix(path))
+        return std::string(path); // a mount point or an item made from one: most calls
     std::string absolute =
         path.starts_with('/') ? std::string(path) : workingFolder() + "/" + std::string(path);
     std::vector<std::string_view> kept;

@@ -33,7 +33,9 @@ FolderItem::FolderItem(const ClassInfo& cls, std::string normalisedPath)
 
 Ref<FolderItem> FolderItem::fromPosixPath(const std::string& path)
 {
-    return Ref<FolderItem>(new FolderItem(ClassTable::instance().require("FolderItem"),
+    // Looked up once: a class stays in the table for the life of the process.
+    static const ClassInfo& folderItemClass = ClassTable::instance().require("FolderItem");
+    return Ref<FolderItem>(new FolderItem(folderItemClass,
                                           ColonPath::normalisePosix(path)));
 }
 
@@ -51,8 +53,9 @@ String FolderItem::Name() const
 
 String FolderItem::DisplayName() const
 {
-    const VolumeEntry volume = volumeHolding(m_path);
-    return String(volume.mountPoint == m_path ? volume.name : lastPart(m_path));
+    // A path that is a mount point is that volume's root; no other path is one.
+    std::optional<std::string> volumeName = VolumeList::shared().nameOfVolumeMountedAt(m_path);
+    return String(volumeName ? std::move(*volumeName) : lastPart(m_path));
 }
 
 String FolderItem::AbsolutePath() const

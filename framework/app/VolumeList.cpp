@@ -2,6 +2,7 @@
 
 #include "MountTable.h"
 #include "TextFile.h"
+#include "VolumeStatistics.h"
 
 #include <QString>
 
@@ -140,13 +141,25 @@ void VolumeList::reload()
     m_volumes = filter.select(table.entries());
     for (VolumeEntry& volume : m_volumes)
         readDeviceFlags(m_sources.blockDeviceFolder, volume);
+    // In the order indexHolding prefers: the first of the others, volume 0 only when none is.
+    m_byMountPoint.clear();
+    for (size_t i = 1; i < m_volumes.size(); ++i)
+        m_byMountPoint.emplace(m_volumes[i].mountPoint, static_cast<int32_t>(i));
+    if (!m_volumes.empty())
+        m_byMountPoint.emplace(m_volumes[0].mountPoint, 0);
     m_loaded = true;
 }
 
+// Within one round of volume questions (a tick) the kernel is asked once whether the table
+// changed: a change during the round is taken up by the next one, as one just after it would be.
 void VolumeList::refreshIfChanged()
 {
+    const uint64_t round = VolumeStatistics::Round::current();
+    if (m_loaded && round != 0 && round == m_checkedInRound)
+        return;
     if (!m_loaded || tableChanged())
         reload();
+    m_checkedInRound = round;
 }
 
 void VolumeList::invalidate()
@@ -195,6 +208,8 @@ std::pair<int32_t, VolumeEntry> VolumeList::volumeHolding(const std::string& pos
 
 int32_t VolumeList::indexHolding(const std::string& posixPath) const
 {
+    if (auto it = m_byMountPoint.find(posixPath); it != m_byMountPoint.end())
+        return it->second;
     int32_t best = 0;
     size_t bestLength = 0;
     for (size_t i = 1; i < m_volumes.size(); ++i) {
@@ -206,6 +221,16 @@ int32_t VolumeList::indexHolding(const std::string& posixPath) const
         }
     }
     return best;
+}
+
+std::optional<std::string> VolumeList::nameOfVolumeMountedAt(const std::string& posixPath)
+{
+    std::lock_guard lock(m_mutex);
+    refreshIfChanged();
+    auto it = m_byMountPoint.find(posixPath);
+    if (it == m_byMountPoint.end())
+        return std::nullopt;
+    return m_volumes[static_cast<size_t>(it->second)].name;
 }
 
 int32_t VolumeList::indexOfVolumeNamed(const std::string& name)

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace fw
 
 // The mounted volumes, numbered as the framework numbers them (0 is "/"). The mount table is
 // read again only when the kernel says it changed (poll on the open table), so asking for the
-// count and every volume on each tick costs a poll. What belongs to a mount and not to its
+// count and every volume costs a poll; within a VolumeStatistics::Round (a tick) only the first
+// question asks the kernel. What belongs to a mount and not to its
 // contents (device, label, the device's read-only flag) is read with the table, never per
 // question. Thread-safe.
 class VolumeList
@@ -44,6 +46,8 @@ public:
     int32_t indexOfVolumeHolding(const std::string& posixPath);
     // That volume's number and entry, read together.
     std::pair<int32_t, VolumeEntry> volumeHolding(const std::string& posixPath);
+    // The name of the volume mounted exactly at that absolute, normalised path, if one is.
+    std::optional<std::string> nameOfVolumeMountedAt(const std::string& posixPath);
     // The first volume of that name (letter case ignored), or -1.
     int32_t indexOfVolumeNamed(const std::string& name);
 
@@ -60,7 +64,11 @@ private:
     std::mutex m_mutex;
     int m_fd = -1;
     bool m_loaded = false;
+    uint64_t m_checkedInRound = 0; // the VolumeStatistics round that last asked the kernel
     std::vector<VolumeEntry> m_volumes;
+    // Volume number by mount point: a path that is a mount point is held by that volume (no
+    // longer prefix can hold it) and needs no search; every tick asks about mount points.
+    std::unordered_map<std::string, int32_t> m_byMountPoint;
 };
 
 } // namespace fw

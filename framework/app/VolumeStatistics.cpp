@@ -1,5 +1,6 @@
 #include "VolumeStatistics.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -94,10 +95,18 @@ bool VolumeStatistics::submit(const std::shared_ptr<State>& state, std::function
 
 VolumeStatistics::Round::Round()
 {
-    if (t_round)
+    static std::atomic<uint64_t> s_lastNumber{0};
+    if (t_round) {
         m_joined = true;
-    else
+    } else {
+        m_number = s_lastNumber.fetch_add(1, std::memory_order_relaxed) + 1;
         t_round = this;
+    }
+}
+
+uint64_t VolumeStatistics::Round::current()
+{
+    return t_round ? t_round->m_number : 0;
 }
 
 VolumeStatistics::Round::~Round()

@@ -57,11 +57,16 @@ public:
         Round(const Round&) = delete;
         Round& operator=(const Round&) = delete;
 
+        // The number of the round open on this thread (every round has one of its own in the
+        // process), or 0 when none is.
+        static uint64_t current();
+
     private:
         friend class VolumeStatistics;
         using Key = std::pair<const void*, std::string>;
         std::map<Key, std::optional<VolumeStats>> m_answers;
         bool m_joined = false;
+        uint64_t m_number = 0;
     };
 
     explicit VolumeStatistics(StatFunction stat = &statPath,

@@ -39,13 +39,13 @@ ClassTable::ClassTable()
 
 const ClassInfo* ClassTable::find(std::string_view name) const
 {
-    auto it = m_byName.find(std::string(name));
+    auto it = m_byName.find(name);
     return it == m_byName.end() ? nullptr : it->second;
 }
 
 ClassInfo* ClassTable::mutableClass(std::string_view name)
 {
-    auto it = m_byName.find(std::string(name));
+    auto it = m_byName.find(name);
     return it == m_byName.end() ? nullptr : it->second;
 }
 

@@ -66,7 +66,12 @@ private:
     void* resolveClassMember(const ClassInfo& cls, std::string_view member) const;
 
     std::vector<std::unique_ptr<ClassInfo>> m_classes;
-    std::unordered_map<std::string, ClassInfo*> m_byName;
+    // Looked up by string_view without making a string (a class is found on every creation).
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, ClassInfo*, NameHash, std::equal_to<>> m_byName;
     std::vector<MethodEntry> m_globalMethods;
     int32_t m_nextEventSlot = 1;
 };

@@ -38,7 +38,7 @@ Object::~Object()
 
 const ClassInfo& Object::classInfo() const
 {
-    return *ObjectStore::header(m_handle)->cls;
+    return *ObjectStore::ownHeader(m_handle)->cls;
 }
 
 bool Object::isA(const ClassInfo& cls) const
@@ -48,17 +48,17 @@ bool Object::isA(const ClassInfo& cls) const
 
 void Object::retain() const
 {
-    ObjectStore::retain(m_handle);
+    ObjectStore::retainOwn(m_handle);
 }
 
 void Object::release() const
 {
-    ObjectStore::release(m_handle);
+    ObjectStore::releaseOwn(m_handle);
 }
 
 int32_t Object::referenceCount() const
 {
-    ObjectHeader* h = ObjectStore::header(m_handle);
+    ObjectHeader* h = ObjectStore::ownHeader(m_handle);
     return h ? h->refCount : 0;
 }
 

@@ -1,14 +1,12 @@
 #include "ObjectStore_p.h"
 
 #include "ClassInfo.h"
+#include "LiveBlockSet.h"
 #include "Runtime.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
-#include <unordered_set>
-#include <vector>
 
 namespace fw {
 
@@ -17,33 +15,21 @@ static_assert(ObjectStore::kInstanceDataStart % 16 == 0);
 
 namespace {
 
-struct LiveSet {
-    std::mutex mutex;
-    std::unordered_set<const void*> blocks;
-};
-
-LiveSet& liveSet()
+// Never destroyed: objects that static destructors give up are still checked against it.
+LiveBlockSet& liveSet()
 {
-    static LiveSet set;
+    static LiveBlockSet& set = *new LiveBlockSet;
     return set;
 }
 
-bool isRegistered(const void* block)
+// The plug-in constructors of the chain, root first.
+void runPluginConstructors(FrameworkObject handle, const ClassInfo* cls)
 {
-    auto& set = liveSet();
-    std::lock_guard lock(set.mutex);
-    return set.blocks.count(block) != 0;
-}
-
-// The plug-in classes of the chain, root first.
-std::vector<const ClassInfo*> pluginChain(const ClassInfo& cls)
-{
-    std::vector<const ClassInfo*> chain;
-    for (const ClassInfo* c = &cls; c; c = c->superclass()) {
-        if (c->kind() == ClassKind::Plugin)
-            chain.insert(chain.begin(), c);
-    }
-    return chain;
+    if (!cls)
+        return;
+    runPluginConstructors(handle, cls->superclass());
+    if (cls->kind() == ClassKind::Plugin && cls->definition() && cls->definition()->constructor)
+        cls->definition()->constructor(handle);
 }
 
 } // namespace
@@ -62,23 +48,16 @@ FrameworkObject ObjectStore::create(const ClassInfo& cls, int32_t initialCount)
     header->liveMark = kLiveMark;
     header->cls = &cls;
     header->state = Alive;
-    {
-        auto& set = liveSet();
-        std::lock_guard lock(set.mutex);
-        set.blocks.insert(block);
-    }
+    liveSet().insert(block);
     auto handle = static_cast<FrameworkObject>(block);
-    for (const ClassInfo* c : pluginChain(cls)) {
-        if (c->definition() && c->definition()->constructor)
-            c->definition()->constructor(handle);
-    }
+    runPluginConstructors(handle, &cls);
     header->refCount += initialCount - 1;
     return handle;
 }
 
 ObjectHeader* ObjectStore::header(FrameworkObject handle)
 {
-    if (!handle || !isRegistered(handle))
+    if (!liveSet().contains(handle))
         return nullptr;
     auto* h = reinterpret_cast<ObjectHeader*>(handle);
     return h->liveMark == kLiveMark ? h : nullptr;
@@ -86,8 +65,7 @@ ObjectHeader* ObjectStore::header(FrameworkObject handle)
 
 ObjectHeader* ObjectStore::liveHeader(FrameworkObject handle)
 {
-    ObjectHeader* h = header(handle);
-    return h && h->state == Alive ? h : nullptr;
+    return aliveOnly(header(handle));
 }
 
 bool ObjectStore::isAlive(FrameworkObject handle)
@@ -95,18 +73,47 @@ bool ObjectStore::isAlive(FrameworkObject handle)
     return liveHeader(handle) != nullptr;
 }
 
+ObjectHeader* ObjectStore::ownHeader(FrameworkObject handle)
+{
+    auto* h = reinterpret_cast<ObjectHeader*>(handle);
+    return h && h->liveMark == kLiveMark ? h : nullptr;
+}
+
 bool ObjectStore::retain(FrameworkObject handle)
 {
-    ObjectHeader* h = liveHeader(handle);
+    return retainAt(liveHeader(handle));
+}
+
+bool ObjectStore::release(FrameworkObject handle)
+{
+    return releaseAt(liveHeader(handle));
+}
+
+bool ObjectStore::retainOwn(FrameworkObject handle)
+{
+    return retainAt(aliveOnly(ownHeader(handle)));
+}
+
+bool ObjectStore::releaseOwn(FrameworkObject handle)
+{
+    return releaseAt(aliveOnly(ownHeader(handle)));
+}
+
+ObjectHeader* ObjectStore::aliveOnly(ObjectHeader* h)
+{
+    return h && h->state == Alive ? h : nullptr;
+}
+
+bool ObjectStore::retainAt(ObjectHeader* h)
+{
     if (!h)
         return false;
     ++h->refCount;
     return true;
 }
 
-bool ObjectStore::release(FrameworkObject handle)
+bool ObjectStore::releaseAt(ObjectHeader* h)
 {
-    ObjectHeader* h = liveHeader(handle);
     if (!h)
         return false;
     if (h->refCount <= 0) {
@@ -114,7 +121,7 @@ bool ObjectStore::release(FrameworkObject handle)
         return false;
     }
     if (--h->refCount == 0)
-        destroy(handle);
+        destroy(reinterpret_cast<FrameworkObject>(h));
     return true;
 }
 
@@ -156,20 +163,14 @@ void ObjectStore::runPluginDestructors(FrameworkObject handle, const ClassInfo& 
 
 void ObjectStore::freeBlock(FrameworkObject handle)
 {
-    {
-        auto& set = liveSet();
-        std::lock_guard lock(set.mutex);
-        set.blocks.erase(handle);
-    }
+    liveSet().erase(handle);
     reinterpret_cast<ObjectHeader*>(handle)->liveMark = 0;
     std::free(handle);
 }
 
 std::size_t ObjectStore::liveCount()
 {
-    auto& set = liveSet();
-    std::lock_guard lock(set.mutex);
-    return set.blocks.size();
+    return liveSet().size();
 }
 
 } // namespace fw

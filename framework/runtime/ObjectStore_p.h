@@ -36,8 +36,15 @@ public:
     static ObjectHeader* header(FrameworkObject handle);
     static bool isAlive(FrameworkObject handle);
 
+    // The header of the block of a C++ part that exists: that block is allocated as long as
+    // the part is, so it is read without a look-up in the live set.
+    static ObjectHeader* ownHeader(FrameworkObject handle);
+
     static bool retain(FrameworkObject handle);
     static bool release(FrameworkObject handle);
+    // The same for the handle of a C++ part that exists (Object's own reference counting).
+    static bool retainOwn(FrameworkObject handle);
+    static bool releaseOwn(FrameworkObject handle);
 
     static unsigned char* instanceBase(FrameworkObject handle);
     // Frees a block whose C++ part is being destroyed outside the runtime (a throwing
@@ -46,6 +53,9 @@ public:
     static std::size_t liveCount();
 
 private:
+    static ObjectHeader* aliveOnly(ObjectHeader* h);
+    static bool retainAt(ObjectHeader* h);
+    static bool releaseAt(ObjectHeader* h);
     static void destroy(FrameworkObject handle);
     static void runPluginDestructors(FrameworkObject handle, const ClassInfo& cls);
     static void freeBlock(FrameworkObject handle);

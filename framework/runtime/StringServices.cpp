@@ -11,15 +11,19 @@ namespace fw {
 
 namespace {
 
+// The bytes follow the string in one block: one allocation and one free per string.
+unsigned char* inlineStorage(RuntimeString* string)
+{
+    return reinterpret_cast<unsigned char*>(string + 1);
+}
+
 RuntimeString* allocateString(const void* bytes, int32_t length, uint32_t encoding)
 {
-    auto* string = static_cast<RuntimeString*>(std::calloc(1, sizeof(RuntimeString)));
-    auto* storage = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(length) + 2));
-    if (!string || !storage) {
-        std::free(string);
-        std::free(storage);
+    auto* string = static_cast<RuntimeString*>(
+        std::calloc(1, sizeof(RuntimeString) + static_cast<std::size_t>(length) + 2));
+    if (!string)
         return nullptr;
-    }
+    unsigned char* storage = inlineStorage(string);
     storage[0] = static_cast<unsigned char>(length > 255 ? 255 : length);
     if (length > 0)
         std::memcpy(storage + 1, bytes, static_cast<std::size_t>(length));
@@ -97,7 +101,8 @@ void unlockString(RuntimeString* string) noexcept
         return;
     }
     if (--string->refCount == 0) {
-        std::free(string->storage);
+        if (string->storage != inlineStorage(string))
+            std::free(string->storage);
         std::free(string);
     }
 }

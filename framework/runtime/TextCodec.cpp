@@ -4,6 +4,8 @@
 
 #include <CoreFoundation/CarbonMacRoman.h>
 
+#include <algorithm>
+
 namespace fw {
 
 namespace {
@@ -168,6 +170,10 @@ std::optional<std::string> TextCodec::encode(std::u32string_view text, uint32_t 
 
 std::string TextCodec::toUtf8(std::string_view bytes, uint32_t encoding)
 {
+    // ASCII in UTF-8 decodes and encodes back to itself: the common case, without the round.
+    if (encoding == kRuntimeEncodingUTF8 &&
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(bytes);
     return utf8FromCodePoints(decode(bytes, encoding));
 }
 

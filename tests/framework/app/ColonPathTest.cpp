@@ -71,6 +71,9 @@ TEST(ColonPath, NormalisesPosixPathsWithoutTheFileSystem)
     } cases[] = {
         {"/", "/"},      {"//a//b/", "/a/b"}, {"/a/./b/../c", "/a/c"},
         {"/../..", "/"}, {"/a/b/..", "/a"},   {"/a/.hidden", "/a/.hidden"},
+        // already normal, or one step from it at the end
+        {"/media/USB Disk", "/media/USB Disk"}, {"/a/...", "/a/..."}, {"/a/b/", "/a/b"},
+        {"/a/b/.", "/a/b"}, {"/a/b/..", "/a"}, {"//", "/"}, {"/a//", "/a"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ColonPath::normalisePosix(c.in), c.out) << c.in;

@@ -61,6 +61,14 @@ TEST_F(VolumeListTest, NumbersVolumesAndFindsTheOneHoldingAPath)
         EXPECT_EQ(index, c.index) << c.path;
         EXPECT_EQ(volume.mountPoint, list.volume(c.index)->mountPoint) << c.path;
     }
+    // A mount point itself (nested ones included) is its own volume's, and names it.
+    for (int32_t i = 0; i < list.count(); ++i) {
+        const fw::VolumeEntry volume = *list.volume(i);
+        EXPECT_EQ(list.indexOfVolumeHolding(volume.mountPoint), i) << volume.mountPoint;
+        EXPECT_EQ(list.nameOfVolumeMountedAt(volume.mountPoint), volume.name) << volume.mountPoint;
+    }
+    EXPECT_EQ(list.nameOfVolumeMountedAt("/home/ann/Backup/a"), std::nullopt);
+    EXPECT_EQ(list.nameOfVolumeMountedAt("/home/ann/Backupx"), std::nullopt);
 
     EXPECT_EQ(list.indexOfVolumeNamed("backup"), 1);
     EXPECT_EQ(list.indexOfVolumeNamed(fw::VolumeFilter::kRootVolumeName), 0);

@@ -64,3 +64,20 @@ TEST_F(TmpfsUnderMedia, AppearsWithItsNameAndFreeSpaceAndGoesAway)
     EXPECT_EQ(fw::VolumeCount(), countWith - 1);
     EXPECT_EQ(indexOfMount(), -1);
 }
+
+TEST_F(TmpfsUnderMedia, ARoundAsksTheKernelOnceAndTheNextRoundSeesTheChange)
+{
+    ASSERT_GT(indexOfMount(), 0);
+    const int32_t countWith = fw::VolumeCount();
+    {
+        const fw::VolumeStatistics::Round tick;
+        EXPECT_EQ(fw::VolumeCount(), countWith);
+        ASSERT_TRUE(tmpfs->unmount());
+        EXPECT_EQ(fw::VolumeCount(), countWith) << "one look at the table a round";
+    }
+    {
+        const fw::VolumeStatistics::Round tick;
+        EXPECT_EQ(fw::VolumeCount(), countWith - 1);
+    }
+    EXPECT_EQ(fw::VolumeCount(), countWith - 1);
+}
