@@ -48,7 +48,8 @@ const char* utf8StringMethod(id self, SEL)
 std::string describeString(CFTypeRef object)
 {
     const StringStorage* s = storage(static_cast<CFStringRef>(object));
-    return s ? s->utf8() : std::string();
+    const char* text = s ? s->utf8() : nullptr;
+    return text ? text : std::string();
 }
 
 // Simple case folding: ASCII and the Latin-1 letters.
