@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -226,6 +227,26 @@ TEST(CFStringGet, CStringPtrOnlyWhenTheStringKeepsThoseBytes)
     EXPECT_EQ(CFStringGetCStringPtr(broken, kCFStringEncodingUTF8), nullptr);
     for (CFStringRef s : {plain, accented, broken})
         CFRelease(s);
+}
+
+TEST(CFStringGet, CStringPtrIsOneCopySharedByEveryThread)
+{
+    // The UTF-8 form is made by whichever reader comes first; every reader must see that one.
+    for (const std::u16string& units : {std::u16string(u"shared"), std::u16string(40, u'\u00E9')}) {
+        CFStringRef s = fromUnits(units);
+        const std::string expected = *cString(s, kCFStringEncodingUTF8, 128);
+        std::vector<const char*> seen(8, nullptr);
+        std::vector<std::thread> readers;
+        for (const char*& slot : seen)
+            readers.emplace_back([s, &slot] { slot = CFStringGetCStringPtr(s, kCFStringEncodingUTF8); });
+        for (std::thread& reader : readers)
+            reader.join();
+        for (const char* text : seen) {
+            ASSERT_EQ(text, seen.front());
+            EXPECT_EQ(text, expected);
+        }
+        CFRelease(s);
+    }
 }
 
 TEST(CFStringGet, MaximumSizeForEncoding)

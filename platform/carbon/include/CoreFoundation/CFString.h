@@ -74,7 +74,17 @@ CFComparisonResult CFStringCompare(CFStringRef theString1, CFStringRef theString
 /* A constant string for a literal: one object per distinct text, never freed. The literal is
    read as UTF-8, or as Mac Roman when it is not valid UTF-8. */
 CFStringRef CFStringMakeConstantString(const char* cStr);
+#ifdef __cplusplus
+/* In C++ each use keeps its constant after the first look-up, so that a CFSTR on a hot path
+   costs no table search; a failed look-up (no memory) is tried again next time. */
+#define CFSTR(cStr)                                                                              \
+    ([]() -> CFStringRef {                                                                       \
+        static const CFStringRef kept = CFStringMakeConstantString("" cStr "");                  \
+        return kept ? kept : CFStringMakeConstantString("" cStr "");                             \
+    }())
+#else
 #define CFSTR(cStr) CFStringMakeConstantString("" cStr "")
+#endif
 
 #ifdef __cplusplus
 }

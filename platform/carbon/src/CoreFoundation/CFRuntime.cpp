@@ -31,6 +31,26 @@ Class rootClass()
     return root;
 }
 
+// The root class's -dealloc, found once: every CF object ends through it, and the root class
+// and its methods never change once loaded.
+struct RootDealloc {
+    using Function = void (*)(id, SEL);
+    SEL selector;
+    Function function;
+};
+
+const RootDealloc& rootDealloc()
+{
+    static const RootDealloc root = [] {
+        const SEL selector = sel_registerName("dealloc");
+        const IMP imp = class_getMethodImplementation(rootClass(), selector);
+        return RootDealloc{selector,
+                           reinterpret_cast<RootDealloc::Function>(
+                               reinterpret_cast<void (*)()>(imp))};
+    }();
+    return root;
+}
+
 uintptr_t& retainWord(id object)
 {
     return reinterpret_cast<uintptr_t*>(object)[1];
@@ -83,10 +103,8 @@ id CFRuntime::createInstance(Class cls)
 void CFRuntime::discardInstance(id object)
 {
     --liveObjects;
-    using Dealloc = void (*)(id, SEL);
-    const SEL selector = sel_registerName("dealloc");
-    const IMP rootDealloc = class_getMethodImplementation(rootClass(), selector);
-    reinterpret_cast<Dealloc>(reinterpret_cast<void (*)()>(rootDealloc))(object, selector);
+    const RootDealloc& root = rootDealloc();
+    root.function(object, root.selector);
 }
 
 void CFRuntime::finishDealloc(id object)

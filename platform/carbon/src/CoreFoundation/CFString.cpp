@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 namespace
@@ -48,8 +49,15 @@ const char* utf8StringMethod(id self, SEL)
 std::string describeString(CFTypeRef object)
 {
     const StringStorage* s = storage(static_cast<CFStringRef>(object));
-    return s ? s->utf8() : std::string();
+    const char* text = s ? s->utf8() : nullptr;
+    return text ? text : std::string();
 }
+
+// Lets the constants be looked up by the caller's text without copying it first.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
 
 // Simple case folding: ASCII and the Latin-1 letters.
 char16_t foldCase(char16_t unit)
@@ -204,10 +212,10 @@ CFStringRef CFStringMakeConstantString(const char* cStr)
         return nullptr;
     static std::mutex mutex;
     // Never destroyed: constants outlive every static destructor that might still use them.
-    static auto* constants = new std::unordered_map<std::string, CFStringRef>;
+    static auto* constants = new std::unordered_map<std::string, CFStringRef, TextHash, std::equal_to<>>;
     try {
         std::lock_guard lock(mutex);
-        const auto it = constants->find(cStr);
+        const auto it = constants->find(std::string_view(cStr));
         if (it != constants->end())
             return it->second;
         CFStringRef string = CFStringCreateWithCString(nullptr, cStr, kCFStringEncodingUTF8);

@@ -18,15 +18,17 @@ bool isLowSurrogate(char16_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-void appendCodePoint(std::u16string& out, char32_t cp)
+// Writes cp at out[at] (one unit or a surrogate pair); returns the index after it.
+size_t putCodePoint(std::u16string& out, size_t at, char32_t cp)
 {
     if (cp < 0x10000) {
-        out.push_back(char16_t(cp));
-        return;
+        out[at] = char16_t(cp);
+        return at + 1;
     }
     cp -= 0x10000;
-    out.push_back(char16_t(0xD800 + (cp >> 10)));
-    out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+    out[at] = char16_t(0xD800 + (cp >> 10));
+    out[at + 1] = char16_t(0xDC00 + (cp & 0x3FF));
+    return at + 2;
 }
 
 void appendUtf8(std::string& out, char32_t cp)
@@ -124,13 +126,15 @@ std::optional<std::u16string> TextCodec::decode(std::span<const uint8_t> bytes,
 
 std::optional<std::u16string> TextCodec::decodeUtf8(std::span<const uint8_t> bytes)
 {
-    std::u16string out;
-    out.reserve(bytes.size());
+    // Never more units than bytes (four bytes make at most a surrogate pair): write in place
+    // and cut to the units made.
+    std::u16string out(bytes.size(), u'\0');
+    size_t made = 0;
     size_t i = 0;
     while (i < bytes.size()) {
         const uint8_t lead = bytes[i];
         if (lead < 0x80) {
-            out.push_back(char16_t(lead));
+            out[made++] = char16_t(lead);
             ++i;
             continue;
         }
@@ -146,9 +150,10 @@ std::optional<std::u16string> TextCodec::decodeUtf8(std::span<const uint8_t> byt
         }
         if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             return std::nullopt;
-        appendCodePoint(out, cp);
+        made = putCodePoint(out, made, cp);
         i += length;
     }
+    out.resize(made);
     return out;
 }
 
