@@ -126,8 +126,8 @@ int32_t VolumeCount()
 
 Ref<FolderItem> Volume(int32_t index)
 {
-    std::optional<VolumeEntry> volume = VolumeList::shared().volume(index);
-    return volume ? FolderItem::fromPosixPath(volume->mountPoint) : nullptr;
+    std::optional<std::string> mountPoint = VolumeList::shared().mountPoint(index);
+    return mountPoint ? FolderItem::fromPosixPath(*mountPoint) : nullptr;
 }
 
 } // namespace fw
