@@ -157,10 +157,9 @@ std::vector<std::string> declarations()
 
 } // namespace
 
-fw::BindingTable& pluginBindings()
+fw::BindingTable makePluginBindings()
 {
-    static fw::BindingTable table(declarations());
-    return table;
+    return fw::BindingTable(declarations());
 }
 
 const char* bindingDeclaration(Binding binding)

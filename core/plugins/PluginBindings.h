@@ -126,8 +126,18 @@ enum class Binding : std::size_t {
     Count
 };
 
-// The program's table (bound or not) and the declaration string of one entry.
-fw::BindingTable& pluginBindings();
+// The program's table, unbound (pluginBindings() keeps the one the program uses).
+fw::BindingTable makePluginBindings();
+
+// The program's table (bound or not). Inline, so that each plug-in call costs a guard check
+// rather than a call into another function.
+inline fw::BindingTable& pluginBindings()
+{
+    static fw::BindingTable table = makePluginBindings();
+    return table;
+}
+
+// The declaration string of one entry.
 const char* bindingDeclaration(Binding binding);
 
 // Calls an entry as its exact C function type, e.g.

@@ -107,8 +107,16 @@ Ref<FolderItem> GetFolderItem(const String& path)
 
 Ref<FolderItem> SystemFolder()
 {
-    Ref<FolderItem> folder = FolderItem::fromPosixPath(kSystemFolderPath);
-    return folder->Directory() ? folder : nullptr;
+    // Asked every tick. The item never changes (a path, read when asked) and /etc, once found,
+    // stays a folder on the root file system: one item, kept for the process (never destroyed,
+    // so no static destructor runs after the runtime).
+    static Ref<FolderItem>& found = *new Ref<FolderItem>();
+    if (!found) {
+        Ref<FolderItem> folder = FolderItem::fromPosixPath(kSystemFolderPath);
+        if (folder->Directory())
+            found = folder;
+    }
+    return found;
 }
 
 int32_t VolumeCount()
@@ -118,8 +126,8 @@ int32_t VolumeCount()
 
 Ref<FolderItem> Volume(int32_t index)
 {
-    std::optional<VolumeEntry> volume = VolumeList::shared().volume(index);
-    return volume ? FolderItem::fromPosixPath(volume->mountPoint) : nullptr;
+    std::optional<std::string> mountPoint = VolumeList::shared().mountPoint(index);
+    return mountPoint ? FolderItem::fromPosixPath(*mountPoint) : nullptr;
 }
 
 } // namespace fw

@@ -175,13 +175,26 @@ int32_t VolumeList::count()
     return static_cast<int32_t>(m_volumes.size());
 }
 
+const VolumeEntry* VolumeList::entryAt(int32_t index)
+{
+    refreshIfChanged();
+    if (index < 0 || static_cast<size_t>(index) >= m_volumes.size())
+        return nullptr;
+    return &m_volumes[static_cast<size_t>(index)];
+}
+
 std::optional<VolumeEntry> VolumeList::volume(int32_t index)
 {
     std::lock_guard lock(m_mutex);
-    refreshIfChanged();
-    if (index < 0 || static_cast<size_t>(index) >= m_volumes.size())
-        return std::nullopt;
-    return m_volumes[static_cast<size_t>(index)];
+    const VolumeEntry* entry = entryAt(index);
+    return entry ? std::optional<VolumeEntry>(*entry) : std::nullopt;
+}
+
+std::optional<std::string> VolumeList::mountPoint(int32_t index)
+{
+    std::lock_guard lock(m_mutex);
+    const VolumeEntry* entry = entryAt(index);
+    return entry ? std::optional<std::string>(entry->mountPoint) : std::nullopt;
 }
 
 std::vector<VolumeEntry> VolumeList::volumes()

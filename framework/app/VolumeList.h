@@ -39,6 +39,8 @@ public:
 
     int32_t count();
     std::optional<VolumeEntry> volume(int32_t index);
+    // That volume's mount point alone (each tick asks it of every volume).
+    std::optional<std::string> mountPoint(int32_t index);
     std::vector<VolumeEntry> volumes();
 
     // The volume that holds an absolute, normalised path: the listed mount point that is the
@@ -57,6 +59,7 @@ public:
 private:
     void refreshIfChanged();                                  // m_mutex held
     int32_t indexHolding(const std::string& posixPath) const; // m_mutex held
+    const VolumeEntry* entryAt(int32_t index);                // m_mutex held; refreshed
     bool tableChanged();
     void reload();
 

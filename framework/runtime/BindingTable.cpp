@@ -30,9 +30,4 @@ const std::string& BindingTable::key(std::size_t index) const
     return index < m_keys.size() ? m_keys[index] : none;
 }
 
-void* BindingTable::entry(std::size_t index) const
-{
-    return index < m_entries.size() ? m_entries[index] : nullptr;
-}
-
 } // namespace fw

@@ -26,7 +26,11 @@ public:
     std::size_t size() const { return m_keys.size(); }
     const std::string& key(std::size_t index) const;
     // The bound function, or null when it did not bind (or the index is past the table).
-    void* entry(std::size_t index) const;
+    // Inline: every plug-in call goes through it.
+    void* entry(std::size_t index) const
+    {
+        return index < m_entries.size() ? m_entries[index] : nullptr;
+    }
     bool isAvailable(std::size_t index) const { return entry(index) != nullptr; }
 
     // The entry as its exact C function type; throws FunctionNotFoundException when unbound.

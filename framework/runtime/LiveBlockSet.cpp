@@ -1,5 +1,7 @@
 #include "LiveBlockSet.h"
 
+#include <mutex>
+
 namespace fw {
 
 namespace {
@@ -50,7 +52,7 @@ void LiveBlockSet::endChange()
 
 void LiveBlockSet::insert(const void* block)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     Table* table = m_table.load(std::memory_order_relaxed);
     if ((m_count + 1) * 2 > table->mask + 1) {
         grow();
@@ -83,7 +85,7 @@ void LiveBlockSet::grow()
 
 void LiveBlockSet::erase(const void* block)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     Table& table = *m_table.load(std::memory_order_relaxed);
     const std::size_t slot = table.find(block);
     if (!table.slots[slot].load(std::memory_order_relaxed))
@@ -140,7 +142,7 @@ bool LiveBlockSet::contains(const void* block) const
 
 std::size_t LiveBlockSet::size() const
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return m_count;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "SpinLock.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace fw {
@@ -12,8 +13,8 @@ namespace fw {
 // The addresses of the allocated object blocks. Every handle a plug-in passes is checked here
 // before it is read, so the check takes no lock and makes nothing: an open-addressing table
 // read under a sequence counter, retried in the rare case that a change ran meanwhile.
-// Changes (a block made or freed) take a mutex. A table outgrown stays allocated until the set
-// goes, since a check may still be reading it.
+// Changes (a block made or freed) take a spin lock: they are short and almost never meet. A
+// table outgrown stays allocated until the set goes, since a check may still be reading it.
 class LiveBlockSet {
 public:
     LiveBlockSet();
@@ -41,7 +42,7 @@ private:
     void beginChange();
     void endChange();
 
-    mutable std::mutex m_mutex;
+    mutable SpinLock m_lock;
     std::atomic<uint64_t> m_sequence{0}; // odd while a change runs
     std::atomic<Table*> m_table{nullptr};
     std::vector<std::unique_ptr<Table>> m_tables; // the current one last

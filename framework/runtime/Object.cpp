@@ -1,11 +1,26 @@
 #include "Object.h"
 
+#include "BlockCache.h"
 #include "ClassInfo.h"
 #include "Exceptions.h"
 #include "ObjectStore_p.h"
 #include "Runtime.h"
 
+#include <new>
+
 namespace fw {
+
+void* Object::operator new(std::size_t size)
+{
+    if (void* block = BlockCache::allocate(size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void Object::operator delete(void* block, std::size_t size) noexcept
+{
+    BlockCache::release(block, size);
+}
 
 Object::Object(const ClassInfo& cls)
 {

@@ -4,6 +4,7 @@
 #include "PluginSDK.h"
 #include "Ref.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace fw {
@@ -26,6 +27,10 @@ class Object {
 public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // C++ parts come from BlockCache: each tick makes and destroys the same few menu items.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     FrameworkObject handle() const { return m_handle; }
     const ClassInfo& classInfo() const;

@@ -1,10 +1,10 @@
 #include "ObjectStore_p.h"
 
+#include "BlockCache.h"
 #include "ClassInfo.h"
 #include "LiveBlockSet.h"
 #include "Runtime.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -32,13 +32,18 @@ void runPluginConstructors(FrameworkObject handle, const ClassInfo* cls)
         cls->definition()->constructor(handle);
 }
 
+std::size_t blockSize(const ClassInfo& cls)
+{
+    const std::size_t rounded = (static_cast<std::size_t>(cls.instanceSize()) + 15) & ~std::size_t(15);
+    return rounded < ObjectStore::kInstanceDataStart ? ObjectStore::kInstanceDataStart : rounded;
+}
+
 } // namespace
 
 FrameworkObject ObjectStore::create(const ClassInfo& cls, int32_t initialCount)
 {
-    const std::size_t rounded = (static_cast<std::size_t>(cls.instanceSize()) + 15) & ~std::size_t(15);
-    const std::size_t size = rounded < kInstanceDataStart ? kInstanceDataStart : rounded;
-    void* block = std::aligned_alloc(16, size);
+    const std::size_t size = blockSize(cls);
+    void* block = BlockCache::allocate(size);
     if (!block)
         return nullptr;
     std::memset(block, 0, size);
@@ -48,6 +53,7 @@ FrameworkObject ObjectStore::create(const ClassInfo& cls, int32_t initialCount)
     header->liveMark = kLiveMark;
     header->cls = &cls;
     header->state = Alive;
+    header->blockSize = static_cast<uint32_t>(size);
     liveSet().insert(block);
     auto handle = static_cast<FrameworkObject>(block);
     runPluginConstructors(handle, &cls);
@@ -164,8 +170,9 @@ void ObjectStore::runPluginDestructors(FrameworkObject handle, const ClassInfo& 
 void ObjectStore::freeBlock(FrameworkObject handle)
 {
     liveSet().erase(handle);
-    reinterpret_cast<ObjectHeader*>(handle)->liveMark = 0;
-    std::free(handle);
+    auto* h = reinterpret_cast<ObjectHeader*>(handle);
+    h->liveMark = 0;
+    BlockCache::release(handle, h->blockSize);
 }
 
 std::size_t ObjectStore::liveCount()

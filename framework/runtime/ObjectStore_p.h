@@ -18,6 +18,7 @@ struct ObjectHeader {
     const ClassInfo* cls;
     Object* cppObject;
     uint32_t state;
+    uint32_t blockSize; // as allocated, for BlockCache
 };
 
 // Owns every object block: creation, reference counts, destruction and the live set.

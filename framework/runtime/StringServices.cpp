@@ -1,5 +1,6 @@
 #include "StringServices.h"
 
+#include "BlockCache.h"
 #include "Runtime.h"
 #include "TextCodec.h"
 
@@ -17,12 +18,17 @@ unsigned char* inlineStorage(RuntimeString* string)
     return reinterpret_cast<unsigned char*>(string + 1);
 }
 
+std::size_t blockSize(int32_t length)
+{
+    return sizeof(RuntimeString) + static_cast<std::size_t>(length) + 2;
+}
+
 RuntimeString* allocateString(const void* bytes, int32_t length, uint32_t encoding)
 {
-    auto* string = static_cast<RuntimeString*>(
-        std::calloc(1, sizeof(RuntimeString) + static_cast<std::size_t>(length) + 2));
+    auto* string = static_cast<RuntimeString*>(BlockCache::allocate(blockSize(length)));
     if (!string)
         return nullptr;
+    *string = RuntimeString{};
     unsigned char* storage = inlineStorage(string);
     storage[0] = static_cast<unsigned char>(length > 255 ? 255 : length);
     if (length > 0)
@@ -101,9 +107,12 @@ void unlockString(RuntimeString* string) noexcept
         return;
     }
     if (--string->refCount == 0) {
-        if (string->storage != inlineStorage(string))
+        if (string->storage != inlineStorage(string)) {
             std::free(string->storage);
-        std::free(string);
+            std::free(string);
+        } else {
+            BlockCache::release(string, blockSize(string->length));
+        }
     }
 }
 
