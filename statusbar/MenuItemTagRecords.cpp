@@ -16,6 +16,8 @@ namespace {
 using CocoaBridge::sel;
 using CocoaBridge::send;
 
+// Guards the set of live records and the records' fields against readChoice() on other
+// threads. Only the main thread changes them, so the main thread reads them without it.
 std::mutex s_mutex;
 
 // Heap-allocated once and never destroyed: the records outlive every static destructor.
@@ -38,9 +40,9 @@ MenuItemTagRecord* recordOfTag(NSInteger tag)
     return liveRecords().contains(record) ? record : nullptr;
 }
 
+// -tag and -setTag: autorelease nothing: no pool of their own.
 NSInteger rawTag(id item)
 {
-    CocoaBridge::ScopedPool pool;
     return send<NSInteger>(item, sel<"tag">());
 }
 
@@ -98,16 +100,14 @@ void reclaim()
     }
 }
 
+// Main thread.
 MenuItemTagRecord* find(id item)
 {
-    if (!item)
-        return nullptr;
-    const NSInteger tag = rawTag(item);
-    std::lock_guard lock(s_mutex);
-    return recordOfTag(tag);
+    return item ? recordOfTag(rawTag(item)) : nullptr;
 }
 
-MenuItemTagRecord* attach(id item, FrameworkObject owner)
+// A new record with its ID, filled in before any other thread can see it.
+MenuItemTagRecord* attach(id item, FrameworkObject owner, int32_t itemID = 0)
 {
     if (!item)
         return nullptr;
@@ -116,6 +116,7 @@ MenuItemTagRecord* attach(id item, FrameworkObject owner)
     if (!record)
         return nullptr;
     record->owner = owner;
+    record->id = itemID;
     try {
         std::lock_guard lock(s_mutex);
         liveRecords().insert(record);
@@ -123,7 +124,6 @@ MenuItemTagRecord* attach(id item, FrameworkObject owner)
         std::free(record);
         return nullptr;
     }
-    CocoaBridge::ScopedPool pool;
     send<void>(item, sel<"setTag:">(), reinterpret_cast<NSInteger>(record));
     return record;
 }
@@ -133,7 +133,6 @@ MenuItemTagRecord* attach(id item, FrameworkObject owner)
 int32_t idOf(id item)
 {
     const MenuItemTagRecord* record = find(item);
-    std::lock_guard lock(s_mutex);
     return record ? record->id : 0;
 }
 
@@ -142,10 +141,10 @@ void setID(id item, FrameworkObject owner, int32_t value)
     if (!item)
         return;
     MenuItemTagRecord* record = find(item);
-    if (!record)
-        record = attach(item, owner);
-    if (!record)
+    if (!record) {
+        attach(item, owner, value);
         return;
+    }
     std::lock_guard lock(s_mutex);
     record->id = value;
 }
@@ -195,16 +194,16 @@ void ownerClosed(id item, FrameworkObject owner)
     MenuItemTagRecord* record = find(item);
     if (!record || record->owner != owner)
         return;
-    {
-        std::lock_guard lock(s_mutex);
-        record->owner = nullptr;
-    }
     // The usual case in a rebuilt menu: the closing object's reference, which it gives up right
     // after, is the item's last one, so the record goes now rather than after a wait in the list.
     if (!heldByOthers(item, 1)) {
         detach(item, record);
         reclaim();
         return;
+    }
+    {
+        std::lock_guard lock(s_mutex);
+        record->owner = nullptr;
     }
     try {
         auto& items = closedItems();
