@@ -2,11 +2,10 @@
 
 #include "CocoaBridge.h"
 #include "PluginServices.h"
+#include "TagRecordPool.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
-#include <unordered_set>
 #include <vector>
 
 namespace MenuItemTagRecords {
@@ -21,10 +20,10 @@ using CocoaBridge::send;
 std::mutex s_mutex;
 
 // Heap-allocated once and never destroyed: the records outlive every static destructor.
-std::unordered_set<MenuItemTagRecord*>& liveRecords()
+TagRecordPool& records()
 {
-    static auto* records = new std::unordered_set<MenuItemTagRecord*>;
-    return *records;
+    static auto* pool = new TagRecordPool;
+    return *pool;
 }
 
 // Items whose record's owner closed, each held with one reference until it can go.
@@ -37,7 +36,7 @@ std::vector<id>& closedItems()
 MenuItemTagRecord* recordOfTag(NSInteger tag)
 {
     auto* record = reinterpret_cast<MenuItemTagRecord*>(tag);
-    return liveRecords().contains(record) ? record : nullptr;
+    return records().isLive(record) ? record : nullptr;
 }
 
 // -tag and -setTag: autorelease nothing: no pool of their own.
@@ -64,11 +63,8 @@ void giveUp(MenuItemTagRecord* record)
 {
     if (record->tag)
         unlockObject(record->tag);
-    {
-        std::lock_guard lock(s_mutex);
-        liveRecords().erase(record);
-    }
-    std::free(record);
+    std::lock_guard lock(s_mutex);
+    records().giveBack(record);
 }
 
 // Takes the record off its item and gives it up.
@@ -106,22 +102,19 @@ MenuItemTagRecord* find(id item)
     return item ? recordOfTag(rawTag(item)) : nullptr;
 }
 
-// A new record with its ID, filled in before any other thread can see it.
+// A new record with its ID, filled in under the lock that other threads read it with.
 MenuItemTagRecord* attach(id item, FrameworkObject owner, int32_t itemID = 0)
 {
     if (!item)
         return nullptr;
     reclaim();
-    auto* record = static_cast<MenuItemTagRecord*>(std::calloc(1, sizeof(MenuItemTagRecord)));
-    if (!record)
-        return nullptr;
-    record->owner = owner;
-    record->id = itemID;
+    MenuItemTagRecord* record = nullptr;
     try {
         std::lock_guard lock(s_mutex);
-        liveRecords().insert(record);
+        record = records().take();
+        record->owner = owner;
+        record->id = itemID;
     } catch (...) {
-        std::free(record);
         return nullptr;
     }
     send<void>(item, sel<"setTag:">(), reinterpret_cast<NSInteger>(record));
