@@ -2,11 +2,10 @@
 
 #include "CocoaBridge.h"
 #include "PluginServices.h"
+#include "TagRecordPool.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
-#include <unordered_set>
 #include <vector>
 
 namespace MenuItemTagRecords {
@@ -16,13 +15,15 @@ namespace {
 using CocoaBridge::sel;
 using CocoaBridge::send;
 
+// Guards the set of live records and the records' fields against readChoice() on other
+// threads. Only the main thread changes them, so the main thread reads them without it.
 std::mutex s_mutex;
 
 // Heap-allocated once and never destroyed: the records outlive every static destructor.
-std::unordered_set<MenuItemTagRecord*>& liveRecords()
+TagRecordPool& records()
 {
-    static auto* records = new std::unordered_set<MenuItemTagRecord*>;
-    return *records;
+    static auto* pool = new TagRecordPool;
+    return *pool;
 }
 
 // Items whose record's owner closed, each held with one reference until it can go.
@@ -35,12 +36,12 @@ std::vector<id>& closedItems()
 MenuItemTagRecord* recordOfTag(NSInteger tag)
 {
     auto* record = reinterpret_cast<MenuItemTagRecord*>(tag);
-    return liveRecords().contains(record) ? record : nullptr;
+    return records().isLive(record) ? record : nullptr;
 }
 
+// -tag and -setTag: autorelease nothing: no pool of their own.
 NSInteger rawTag(id item)
 {
-    CocoaBridge::ScopedPool pool;
     return send<NSInteger>(item, sel<"tag">());
 }
 
@@ -62,11 +63,8 @@ void giveUp(MenuItemTagRecord* record)
 {
     if (record->tag)
         unlockObject(record->tag);
-    {
-        std::lock_guard lock(s_mutex);
-        liveRecords().erase(record);
-    }
-    std::free(record);
+    std::lock_guard lock(s_mutex);
+    records().giveBack(record);
 }
 
 // Takes the record off its item and gives it up.
@@ -98,32 +96,27 @@ void reclaim()
     }
 }
 
+// Main thread.
 MenuItemTagRecord* find(id item)
 {
-    if (!item)
-        return nullptr;
-    const NSInteger tag = rawTag(item);
-    std::lock_guard lock(s_mutex);
-    return recordOfTag(tag);
+    return item ? recordOfTag(rawTag(item)) : nullptr;
 }
 
-MenuItemTagRecord* attach(id item, FrameworkObject owner)
+// A new record with its ID, filled in under the lock that other threads read it with.
+MenuItemTagRecord* attach(id item, FrameworkObject owner, int32_t itemID = 0)
 {
     if (!item)
         return nullptr;
     reclaim();
-    auto* record = static_cast<MenuItemTagRecord*>(std::calloc(1, sizeof(MenuItemTagRecord)));
-    if (!record)
-        return nullptr;
-    record->owner = owner;
+    MenuItemTagRecord* record = nullptr;
     try {
         std::lock_guard lock(s_mutex);
-        liveRecords().insert(record);
+        record = records().take();
+        record->owner = owner;
+        record->id = itemID;
     } catch (...) {
-        std::free(record);
         return nullptr;
     }
-    CocoaBridge::ScopedPool pool;
     send<void>(item, sel<"setTag:">(), reinterpret_cast<NSInteger>(record));
     return record;
 }
@@ -133,7 +126,6 @@ MenuItemTagRecord* attach(id item, FrameworkObject owner)
 int32_t idOf(id item)
 {
     const MenuItemTagRecord* record = find(item);
-    std::lock_guard lock(s_mutex);
     return record ? record->id : 0;
 }
 
@@ -142,10 +134,10 @@ void setID(id item, FrameworkObject owner, int32_t value)
     if (!item)
         return;
     MenuItemTagRecord* record = find(item);
-    if (!record)
-        record = attach(item, owner);
-    if (!record)
+    if (!record) {
+        attach(item, owner, value);
         return;
+    }
     std::lock_guard lock(s_mutex);
     record->id = value;
 }
@@ -195,16 +187,16 @@ void ownerClosed(id item, FrameworkObject owner)
     MenuItemTagRecord* record = find(item);
     if (!record || record->owner != owner)
         return;
-    {
-        std::lock_guard lock(s_mutex);
-        record->owner = nullptr;
-    }
     // The usual case in a rebuilt menu: the closing object's reference, which it gives up right
     // after, is the item's last one, so the record goes now rather than after a wait in the list.
     if (!heldByOthers(item, 1)) {
         detach(item, record);
         reclaim();
         return;
+    }
+    {
+        std::lock_guard lock(s_mutex);
+        record->owner = nullptr;
     }
     try {
         auto& items = closedItems();

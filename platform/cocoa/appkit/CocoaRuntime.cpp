@@ -13,13 +13,9 @@ Class classNamed(const char* name)
     return reinterpret_cast<Class>(objc_getClass(name));
 }
 
-bool isKindOf(id object, Class cls)
+bool isKindOfSuperclass(id object, Class cls)
 {
-    if (!object || !cls)
-        return false;
-    // The class from the object's first word (object_getClass without the call): most objects
-    // asked about are exactly the class.
-    for (Class c = object->isa; c; c = class_getSuperclass(c)) {
+    for (Class c = class_getSuperclass(object->isa); c; c = class_getSuperclass(c)) {
         if (c == cls)
             return true;
     }

@@ -34,7 +34,14 @@ Class defineClass(const char* name, const char* superclassName, size_t ivarBytes
                   std::initializer_list<CocoaMethod> classMethods = {});
 
 Class classNamed(const char* name);
-bool isKindOf(id object, Class cls);
+// Whether `cls` is a superclass of the object's class (the walk past its own class).
+bool isKindOfSuperclass(id object, Class cls);
+// Inline for the usual answer: the object is exactly the class (its first word, as
+// object_getClass reads it, without the call).
+inline bool isKindOf(id object, Class cls)
+{
+    return object && cls && (object->isa == cls || isKindOfSuperclass(object, cls));
+}
 
 template <class R = id, class... Args> R send(id receiver, const char* selector, Args... args)
 {

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +16,7 @@ namespace cocoa {
 namespace {
 
 std::atomic<uint64_t> s_changes{0};
-std::atomic<bool> s_scheduled{false};
+std::atomic<bool> s_posted{false};
 
 struct Publisher {
     std::function<void()> publish;
@@ -26,18 +29,80 @@ std::map<const void*, Publisher>& publishers()
     return map;
 }
 
+// The main thread's pending publication: a zero-interval timer rather than a posted call, so
+// that a status item which publishes its menu itself in the same turn of the loop (a tick that
+// ends in -setMenu:) can call it off before it costs the loop a wake-up. Owned by the
+// application, so it goes with it. Main thread only, as `s_pending` (the timer is running),
+// which spares the many changes of a menu being built everything but a comparison.
+QPointer<QTimer> s_timer;
+bool s_pending = false;
+std::atomic<Qt::HANDLE> s_mainThread{nullptr};
+
+bool onMainThread()
+{
+    if (QThread::currentThreadId() == s_mainThread.load(std::memory_order_relaxed))
+        return true;
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || application->thread() != QThread::currentThread())
+        return false;
+    s_mainThread = QThread::currentThreadId();
+    return true;
+}
+
+void setPending(bool pending)
+{
+    if (pending)
+        s_timer->start();
+    else if (s_timer)
+        s_timer->stop();
+    s_pending = pending;
+}
+
+// Main thread: makes sure a publication follows on this turn of the main loop.
+void schedule()
+{
+    if (s_pending || !QCoreApplication::instance())
+        return;
+    if (!s_timer) {
+        s_timer = new QTimer(QCoreApplication::instance());
+        s_timer->setSingleShot(true);
+        s_timer->setInterval(0);
+        QObject::connect(s_timer, &QTimer::timeout, [] {
+            s_pending = false;
+            MenuPublication::refresh();
+        });
+        QObject::connect(s_timer, &QObject::destroyed, [] { s_pending = false; });
+    }
+    setPending(true);
+}
+
+// Main thread: calls off the pending publication once every item has published the last change.
+void unscheduleIfPublished()
+{
+    if (!s_pending)
+        return;
+    const uint64_t now = s_changes.load();
+    for (const auto& [key, publisher] : publishers()) {
+        if (publisher.published != now)
+            return;
+    }
+    setPending(false);
+}
+
 } // namespace
 
 void MenuPublication::changed()
 {
     s_changes.fetch_add(1);
+    if (onMainThread())
+        return schedule();
     QCoreApplication* application = QCoreApplication::instance();
-    if (!application || s_scheduled.exchange(true))
+    if (!application || s_posted.exchange(true))
         return;
     QMetaObject::invokeMethod(
         application,
         [] {
-            s_scheduled = false;
+            s_posted = false;
             refresh();
         },
         Qt::QueuedConnection);
@@ -81,6 +146,7 @@ void MenuPublication::published(const void* key, uint64_t changesBefore)
 {
     if (const auto it = publishers().find(key); it != publishers().end())
         it->second.published = std::max(it->second.published, changesBefore);
+    unscheduleIfPublished();
 }
 
 } // namespace cocoa

@@ -8,8 +8,9 @@ namespace cocoa {
 // Keeps the panels' view of the status menus in step with the Cocoa menus. Any change to a
 // menu or an item asks for one publication on the main loop; several changes in a row (a menu
 // built item by item) make one. Each status item in the bar publishes its menu then, unless it
-// has published since the last change (-setMenu: publishes at once), and an unchanged menu
-// costs the bus nothing (the publisher compares). Main thread only, except changed(), which
+// has published since the last change (-setMenu: publishes at once, and when that leaves
+// nothing to publish the loop is not woken for it), and an unchanged menu costs the bus nothing
+// (the publisher compares). Main thread only, except changed(), which
 // any thread may call.
 class MenuPublication {
 public:

@@ -5,8 +5,8 @@
 #include "MenuPublication.h"
 #include "NSImage.h"
 #include "NSMenu.h"
+#include "RetainedObject.h"
 
-#include <memory>
 
 namespace cocoa {
 
@@ -245,8 +245,7 @@ MenuNode menuNodeOf(id item, bool autoenables, int depth)
         node.children = menuNodesOf(state->submenu, depth + 1);
     if (!state->separator) {
         // The entry keeps its item alive until the panel's view of the menu is replaced.
-        std::shared_ptr<objc_object> held(objc_retain(item), [](id o) { objc_release(o); });
-        node.activate = [held] {
+        node.activate = [held = RetainedObject(item)] {
             ItemState* s = stateOf(held.get());
             if (s)
                 performAction(s->target, s->action, held.get());

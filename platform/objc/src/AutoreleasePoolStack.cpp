@@ -10,10 +10,13 @@ namespace
 {
 
 std::atomic<uintptr_t> nextToken{1};
-thread_local bool stackEnded = false;
+// Initial-exec: read at a fixed offset from the thread pointer, without a call to
+// __tls_get_addr on every push, pop and autorelease. The two words fit in the static TLS
+// that glibc keeps spare for libraries loaded later.
+thread_local __attribute__((tls_model("initial-exec"))) bool stackEnded = false;
 // The thread's stack once made: a plain pointer, read on every push, pop and autorelease
 // without the guard of the function-local stack below.
-thread_local AutoreleasePoolStack* madeStack = nullptr;
+thread_local __attribute__((tls_model("initial-exec"))) AutoreleasePoolStack* madeStack = nullptr;
 
 bool isMainThread()
 {

@@ -8,6 +8,7 @@
 #include "TestApplication.h"
 #include "TestWatcher.h"
 
+#include <QAbstractEventDispatcher>
 #include <QColor>
 #include <QImage>
 
@@ -268,6 +269,33 @@ TEST_F(CocoaStatusBar, RebuildingAnIdenticalMenuEveryTickCostsTheBusNothing)
     msg<void>(quit, "setTitle:", string("Quit now"));
     ASSERT_TRUE(TestApplication::waitUntil(
         [&] { return m_panel.signalCount("ItemsPropertiesUpdated") == 1; }));
+    EXPECT_EQ(m_panel.signalCount("LayoutUpdated"), 0);
+}
+
+TEST_F(CocoaStatusBar, ATickThatEndsInSetMenuLeavesTheMainLoopNothingToDo)
+{
+    const id item = newItem();
+    msg<void>(item, "setMenu:", statusMenu("Disk 4.00 GB"));
+    msg<void>(item, "setTitle:", string("4.00 GB"));
+    const QString service = registeredName(1);
+    m_panel.watch(service);
+    TestApplication::settle(100);
+
+    // The new menu's items asked for a publication while it was built; -setMenu: published
+    // it at once, so nothing is left for another turn of the loop (another wake-up).
+    const id pool = msg(msg(cls("NSAutoreleasePool"), "alloc"), "init");
+    msg<void>(item, "setMenu:", statusMenu("Disk 4.00 GB"));
+    msg<void>(item, "setTitle:", string("4.00 GB"));
+    msg<void>(pool, "release");
+    EXPECT_FALSE(QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents));
+
+    // A menu changed after its publication still goes out, once.
+    msg<void>(msg(msg(item, "menu"), "itemAtIndex:", intptr_t(1)), "setTitle:",
+              string("Disk 5.00 GB"));
+    ASSERT_TRUE(TestApplication::waitUntil(
+        [&] { return m_panel.signalCount("ItemsPropertiesUpdated") == 1; }));
+    TestApplication::settle();
+    EXPECT_EQ(m_panel.signalCount("ItemsPropertiesUpdated"), 1);
     EXPECT_EQ(m_panel.signalCount("LayoutUpdated"), 0);
 }
 

@@ -468,6 +468,29 @@ TEST_F(Traywick, IdsAndTagsBelongToTheItemNotToTheWrapper)
         << "clearing the Tag keeps the ID";
 }
 
+TEST_F(Traywick, ATagThatAnyoneElseSetIsNoRecord)
+{
+    ProgramMenu program;
+    OwnedHandle menu = OwnedHandle::adopt(fw::pluginNewInstance("CocoaMenuKWB"));
+    host().call<void(FO)>("CocoaMenuKWB.CreateMenu", menu.get());
+    Ref<MyMenuItem> recorded = program.add(menu.get(), "Disk", 4);
+    const auto record = msg<intptr_t>(cocoaHandle(recorded->handle()), "tag");
+    ASSERT_NE(record, 0);
+
+    Ref<MyMenuItem> other = program.add(menu.get(), "Other", {});
+    const id item = cocoaHandle(other->handle());
+    // Any number, and addresses beside a live record (inside its storage, not at a record).
+    for (const intptr_t foreign : {intptr_t(12345), record + 8, record - 8, record + 1}) {
+        msg<void>(item, "setTag:", foreign);
+        EXPECT_EQ((host().call<int32_t(FO)>("CocoaMenuItemKWB.ID as integer", other->handle())),
+                  0)
+            << foreign - record;
+        msg<void>(item, "KWB_NSMenuItem_Action", nil);
+        EXPECT_TRUE(other->actions.empty()) << foreign - record;
+    }
+    EXPECT_EQ((host().call<int32_t(FO)>("CocoaMenuItemKWB.ID as integer", recorded->handle())), 4);
+}
+
 // A record keeps its Tag while anyone but this library holds the item, and gives it up once the
 // item's last other holder lets go: at once when the closing object held the item alone.
 TEST_F(Traywick, ATagIsGivenUpWithTheItemsLastHolder)
