@@ -57,7 +57,7 @@ QVariantMap MenuLayout::propertiesOf(const MenuNode& node)
     return properties;
 }
 
-MenuLayoutChange MenuLayout::update(const MenuNode& root)
+MenuLayoutChange MenuLayout::update(MenuNode root)
 {
     MenuLayoutChange change;
     if (sameShape(0, root, 0)) {
@@ -91,7 +91,7 @@ MenuLayout::Shown MenuLayout::shownOf(const MenuNode& node)
     return {node.label, node.iconPng, node.state, node.enabled, node.visible};
 }
 
-void MenuLayout::refresh(int id, const MenuNode& node, int depth, MenuLayoutChange& change)
+void MenuLayout::refresh(int id, MenuNode& node, int depth, MenuLayoutChange& change)
 {
     Entry& entry = m_entries.at(id);
     // Most entries stay as they were from one update to the next; the root's properties never
@@ -108,7 +108,7 @@ void MenuLayout::refresh(int id, const MenuNode& node, int depth, MenuLayoutChan
         }
     }
     entry.clickable = depth > 0 && isClickable(node);
-    entry.activate = node.activate;
+    entry.activate = std::move(node.activate);
     // Refreshing adds no entry, so `entry` and its children stay where they are.
     for (size_t i = 0; i < entry.children.size(); ++i)
         refresh(entry.children[i], node.children[i], depth + 1, change);
@@ -133,7 +133,7 @@ void MenuLayout::recordChange(int id, const QVariantMap& before, const QVariantM
         change.removed.append({id, removed});
 }
 
-int MenuLayout::add(const MenuNode& node, int depth, bool isRoot)
+int MenuLayout::add(MenuNode& node, int depth, bool isRoot)
 {
     int id = 0;
     if (!isRoot) {
@@ -146,9 +146,9 @@ int MenuLayout::add(const MenuNode& node, int depth, bool isRoot)
     entry.clickable = !isRoot && isClickable(node);
     entry.shown = shownOf(node);
     entry.properties = isRoot ? rootProperties() : propertiesOf(node);
-    entry.activate = node.activate;
+    entry.activate = std::move(node.activate);
     if (depth < kMaxDepth) {
-        for (const MenuNode& child : node.children)
+        for (MenuNode& child : node.children)
             entry.children.push_back(add(child, depth + 1, false));
     }
     m_entries[id] = std::move(entry);
