@@ -86,6 +86,12 @@ bool MenuLayout::sameShape(int id, const MenuNode& node, int depth) const
     return true;
 }
 
+bool MenuLayout::Shown::matches(const MenuNode& node) const
+{
+    return state == node.state && enabled == node.enabled && visible == node.visible &&
+           label == node.label && iconPng == node.iconPng;
+}
+
 MenuLayout::Shown MenuLayout::shownOf(const MenuNode& node)
 {
     return {node.label, node.iconPng, node.state, node.enabled, node.visible};
@@ -97,14 +103,13 @@ void MenuLayout::refresh(int id, MenuNode& node, int depth, MenuLayoutChange& ch
     // Most entries stay as they were from one update to the next; the root's properties never
     // change, and the same shape keeps each entry's kind and submenu.
     if (depth > 0) {
-        Shown shown = shownOf(node);
-        if (!(shown == entry.shown)) {
+        if (!entry.shown.matches(node)) {
             QVariantMap properties = propertiesOf(node);
             if (properties != entry.properties) {
                 recordChange(id, entry.properties, properties, change);
                 entry.properties = std::move(properties);
             }
-            entry.shown = std::move(shown);
+            entry.shown = shownOf(node);
         }
     }
     entry.clickable = depth > 0 && isClickable(node);

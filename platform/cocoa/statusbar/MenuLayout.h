@@ -50,7 +50,9 @@ private:
         int state = 0;
         bool enabled = true;
         bool visible = true;
-        bool operator==(const Shown&) const = default;
+        // Compared in place: a copy of the label for the comparison alone cost a reference count
+        // up and down per entry every tick.
+        bool matches(const MenuNode& node) const;
     };
     static Shown shownOf(const MenuNode& node);
 
