@@ -79,12 +79,12 @@ void publishMenu(id self)
     if (!state || !state->publisher)
         return;
     if (!isMenu(state->menu)) {
-        state->publisher->setMenu(nullptr);
+        state->publisher->setMenu(std::nullopt);
         return;
     }
     MenuNode root;
     root.children = menuNodesOf(state->menu, 1);
-    state->publisher->setMenu(&root);
+    state->publisher->setMenu(std::move(root));
 }
 
 void showTitle(id self)

@@ -7,9 +7,9 @@ DBusMenuExporter::DBusMenuExporter(QObject* parent) : QObject(parent)
     registerDBusMenuTypes();
 }
 
-void DBusMenuExporter::setMenu(const MenuNode& root)
+void DBusMenuExporter::setMenu(MenuNode root)
 {
-    const MenuLayoutChange change = m_layout.update(root);
+    const MenuLayoutChange change = m_layout.update(std::move(root));
     if (change.layoutChanged) {
         emit LayoutUpdated(m_layout.revision(), 0);
         return;

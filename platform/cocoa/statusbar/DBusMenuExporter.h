@@ -22,7 +22,7 @@ class DBusMenuExporter : public QObject {
 public:
     explicit DBusMenuExporter(QObject* parent = nullptr);
 
-    void setMenu(const MenuNode& root);
+    void setMenu(MenuNode root);
     // Called before every read by a panel, so that pending menu changes are published first.
     void setRefresher(std::function<void()> refresher);
     const MenuLayout& layout() const { return m_layout; }

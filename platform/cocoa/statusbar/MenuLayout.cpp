@@ -57,7 +57,7 @@ QVariantMap MenuLayout::propertiesOf(const MenuNode& node)
     return properties;
 }
 
-MenuLayoutChange MenuLayout::update(const MenuNode& root)
+MenuLayoutChange MenuLayout::update(MenuNode root)
 {
     MenuLayoutChange change;
     if (sameShape(0, root, 0)) {
@@ -86,29 +86,34 @@ bool MenuLayout::sameShape(int id, const MenuNode& node, int depth) const
     return true;
 }
 
+bool MenuLayout::Shown::matches(const MenuNode& node) const
+{
+    return state == node.state && enabled == node.enabled && visible == node.visible &&
+           label == node.label && iconPng == node.iconPng;
+}
+
 MenuLayout::Shown MenuLayout::shownOf(const MenuNode& node)
 {
     return {node.label, node.iconPng, node.state, node.enabled, node.visible};
 }
 
-void MenuLayout::refresh(int id, const MenuNode& node, int depth, MenuLayoutChange& change)
+void MenuLayout::refresh(int id, MenuNode& node, int depth, MenuLayoutChange& change)
 {
     Entry& entry = m_entries.at(id);
     // Most entries stay as they were from one update to the next; the root's properties never
     // change, and the same shape keeps each entry's kind and submenu.
     if (depth > 0) {
-        Shown shown = shownOf(node);
-        if (!(shown == entry.shown)) {
+        if (!entry.shown.matches(node)) {
             QVariantMap properties = propertiesOf(node);
             if (properties != entry.properties) {
                 recordChange(id, entry.properties, properties, change);
                 entry.properties = std::move(properties);
             }
-            entry.shown = std::move(shown);
+            entry.shown = shownOf(node);
         }
     }
     entry.clickable = depth > 0 && isClickable(node);
-    entry.activate = node.activate;
+    entry.activate = std::move(node.activate);
     // Refreshing adds no entry, so `entry` and its children stay where they are.
     for (size_t i = 0; i < entry.children.size(); ++i)
         refresh(entry.children[i], node.children[i], depth + 1, change);
@@ -133,7 +138,7 @@ void MenuLayout::recordChange(int id, const QVariantMap& before, const QVariantM
         change.removed.append({id, removed});
 }
 
-int MenuLayout::add(const MenuNode& node, int depth, bool isRoot)
+int MenuLayout::add(MenuNode& node, int depth, bool isRoot)
 {
     int id = 0;
     if (!isRoot) {
@@ -146,9 +151,9 @@ int MenuLayout::add(const MenuNode& node, int depth, bool isRoot)
     entry.clickable = !isRoot && isClickable(node);
     entry.shown = shownOf(node);
     entry.properties = isRoot ? rootProperties() : propertiesOf(node);
-    entry.activate = node.activate;
+    entry.activate = std::move(node.activate);
     if (depth < kMaxDepth) {
-        for (const MenuNode& child : node.children)
+        for (MenuNode& child : node.children)
             entry.children.push_back(add(child, depth + 1, false));
     }
     m_entries[id] = std::move(entry);

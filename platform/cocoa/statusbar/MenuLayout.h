@@ -24,7 +24,8 @@ class MenuLayout {
 public:
     MenuLayout();
 
-    MenuLayoutChange update(const MenuNode& root);
+    // Takes the tree over: each entry's action is moved into the layout, not copied.
+    MenuLayoutChange update(MenuNode root);
 
     uint revision() const { return m_revision; }
     bool contains(int id) const { return m_entries.contains(id); }
@@ -49,7 +50,9 @@ private:
         int state = 0;
         bool enabled = true;
         bool visible = true;
-        bool operator==(const Shown&) const = default;
+        // Compared in place: a copy of the label for the comparison alone cost a reference count
+        // up and down per entry every tick.
+        bool matches(const MenuNode& node) const;
     };
     static Shown shownOf(const MenuNode& node);
 
@@ -64,10 +67,10 @@ private:
     };
 
     bool sameShape(int id, const MenuNode& node, int depth) const;
-    void refresh(int id, const MenuNode& node, int depth, MenuLayoutChange& change);
+    void refresh(int id, MenuNode& node, int depth, MenuLayoutChange& change);
     static void recordChange(int id, const QVariantMap& before, const QVariantMap& after,
                              MenuLayoutChange& change);
-    int add(const MenuNode& node, int depth, bool isRoot);
+    int add(MenuNode& node, int depth, bool isRoot);
     void fillLayout(int id, int depth, const QStringList& names, DBusMenuLayoutItem& out) const;
     static QVariantMap filtered(const QVariantMap& properties, const QStringList& names);
 

@@ -22,14 +22,10 @@ void StatusItemPublisher::setToolTip(const QString& toolTip)
     d->setToolTip(toolTip);
 }
 
-void StatusItemPublisher::setMenu(const MenuNode* root)
+void StatusItemPublisher::setMenu(std::optional<MenuNode> root)
 {
-    d->setHasMenu(root != nullptr);
-    // Not `root ? *root : MenuNode{}`: that would copy the whole menu on every publication.
-    if (root)
-        d->exporter()->setMenu(*root);
-    else
-        d->exporter()->setMenu(MenuNode{});
+    d->setHasMenu(root.has_value());
+    d->exporter()->setMenu(root ? std::move(*root) : MenuNode{});
 }
 
 void StatusItemPublisher::setMenuRefresher(std::function<void()> refresher)

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DBusMenuExporter;
 class StatusItemPrivate;
@@ -36,8 +37,9 @@ public:
     void setImage(const QImage& image);
     // An empty tool tip lets the title stand as the tool tip.
     void setToolTip(const QString& toolTip);
-    // The menu to publish, or null for none (ItemIsMenu false, Menu /NO_DBUSMENU).
-    void setMenu(const MenuNode* root);
+    // The menu to publish, or none (ItemIsMenu false, Menu /NO_DBUSMENU). Taken by value: the
+    // published menu keeps each entry's action, moved rather than copied.
+    void setMenu(std::optional<MenuNode> root);
     // Called before a panel reads the menu, so that pending changes are handed over first.
     void setMenuRefresher(std::function<void()> refresher);
     // Activate performs `primary`, SecondaryActivate `secondary`, while the item is enabled.

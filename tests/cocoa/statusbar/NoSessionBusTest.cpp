@@ -26,7 +26,7 @@ TEST(StatusItemWithoutBus, WorksAndSaysOnceWhy)
         quit.label = QStringLiteral("Quit");
         quit.activate = [&] { ++clicks; };
         root.children.push_back(quit);
-        second.setMenu(&root);
+        second.setMenu(root);
         const DBusMenuLayoutItem layout = second.menuExporter().layout().layout(0, -1, {});
         ASSERT_EQ(layout.children.size(), 1);
         TestApplication::settle(100);

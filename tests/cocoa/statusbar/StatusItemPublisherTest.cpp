@@ -156,7 +156,7 @@ TEST_F(StatusItemOnBus, TheMenuShowsLabelsAndStatesAndAnIdenticalRebuildCostsNot
     };
     StatusItemPublisher item;
     const MenuNode first = menu(QStringLiteral("Disk 8.00 GB"));
-    item.setMenu(&first);
+    item.setMenu(first);
     ASSERT_TRUE(waitForRegistration(item));
     const QString service = item.serviceName();
     EXPECT_TRUE(m_panel.property(service, "ItemIsMenu").value_or(false).toBool());
@@ -174,7 +174,7 @@ TEST_F(StatusItemOnBus, TheMenuShowsLabelsAndStatesAndAnIdenticalRebuildCostsNot
     TestApplication::settle(100);
     for (int i = 0; i < 100; ++i) {
         const MenuNode same = menu(QStringLiteral("Disk 8.00 GB"));
-        item.setMenu(&same);
+        item.setMenu(same);
     }
     TestApplication::settle();
     EXPECT_EQ(m_panel.signalCount("LayoutUpdated"), 0);
@@ -182,7 +182,7 @@ TEST_F(StatusItemOnBus, TheMenuShowsLabelsAndStatesAndAnIdenticalRebuildCostsNot
     EXPECT_EQ(m_panel.layout(service)->revision, layout->revision);
 
     const MenuNode fuller = menu(QStringLiteral("Disk 7.99 GB"));
-    item.setMenu(&fuller);
+    item.setMenu(fuller);
     ASSERT_TRUE(TestApplication::waitUntil(
         [&] { return m_panel.signalCount("ItemsPropertiesUpdated") == 1; }));
     TestApplication::settle();
@@ -200,7 +200,7 @@ TEST_F(StatusItemOnBus, AClickPerformsTheEntrysActionOnce)
                      entry(QStringLiteral("Preferences"), true, [&] { ++preferences; })};
     root.children[1].enabled = false;
     StatusItemPublisher item;
-    item.setMenu(&root);
+    item.setMenu(root);
     ASSERT_TRUE(waitForRegistration(item));
     const QString service = item.serviceName();
     const auto layout = m_panel.layout(service);
@@ -297,10 +297,10 @@ TEST_F(StatusItemOnBus, AnItemWithoutAMenuSaysSo)
 
     MenuNode root;
     root.children = {entry(QStringLiteral("Quit"), true)};
-    item.setMenu(&root);
+    item.setMenu(root);
     EXPECT_TRUE(m_panel.property(service, "ItemIsMenu").value_or(false).toBool());
     EXPECT_EQ(m_panel.menuPath(service), "/MenuBar");
-    item.setMenu(nullptr);
+    item.setMenu(std::nullopt);
     EXPECT_EQ(m_panel.menuPath(service), "/NO_DBUSMENU");
 }
 
@@ -352,7 +352,7 @@ TEST_F(StatusItemOnBus, AHostThatDrawsNoMenuGetsTheItemsOwnAndAChoiceActsOnce)
                      entry(QStringLiteral("Preferences"), true, [&] { ++preferences; })};
     StatusItemPublisher item;
     item.setActions([&] { ++clicks; }, {});
-    item.setMenu(&root);
+    item.setMenu(root);
     ASSERT_TRUE(waitForRegistration(item));
     const QString service = item.serviceName();
 
