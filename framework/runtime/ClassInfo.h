@@ -60,6 +60,10 @@ public:
     bool inheritsFrom(const ClassInfo& other) const;
     // The plug-in record of a plug-in class, or null.
     const PluginClassDefinition* definition() const { return m_definition; }
+    // The plug-in classes with a record in this class's chain, this one included, root first:
+    // every object made or destroyed runs their constructors or destructors, and most chains
+    // hold none.
+    const std::vector<const ClassInfo*>& pluginChain() const { return m_pluginChain; }
 
     // Instance data of this class (plug-in classes; 0 for the others) and the whole instance
     // data of an object of this class: the end of the last plug-in class's data in its chain.
@@ -91,6 +95,7 @@ private:
     ClassKind m_kind = ClassKind::Framework;
     const ClassInfo* m_superclass = nullptr;
     const PluginClassDefinition* m_definition = nullptr;
+    std::vector<const ClassInfo*> m_pluginChain;
     int32_t m_dataOffset = 0;
     int32_t m_dataSize = 0;
     int32_t m_instanceSize = 0;

@@ -87,6 +87,10 @@ Result<const ClassInfo*> ClassTable::add(ClassDraft draft)
     cls->m_kind = draft.kind;
     cls->m_superclass = draft.superclass;
     cls->m_definition = draft.definition;
+    if (draft.superclass)
+        cls->m_pluginChain = draft.superclass->m_pluginChain;
+    if (draft.kind == ClassKind::Plugin && draft.definition)
+        cls->m_pluginChain.push_back(cls.get());
     cls->m_dataSize = draft.dataSize;
     cls->m_dataOffset = draft.kind == ClassKind::Plugin ? alignUp16(inherited) : 0;
     cls->m_instanceSize = draft.kind == ClassKind::Plugin ? cls->m_dataOffset + draft.dataSize : inherited;

@@ -225,12 +225,22 @@ String Format(double value, const String& pattern)
     roundDigits(d, p.maxDecimals);
     const std::string integer = integerText(d, p);
     const std::string decimals = decimalsText(d, p);
-    const bool nonZero = (integer + decimals).find_first_of("123456789") != std::string::npos;
-    std::string text = d.negative && nonZero ? "-" : "";
-    text += p.prefix + integer;
-    if (!decimals.empty())
-        text += "." + decimals;
-    return String(text + p.suffix);
+    constexpr const char* kNonZeroDigits = "123456789";
+    const bool nonZero = integer.find_first_of(kNonZeroDigits) != std::string::npos ||
+                         decimals.find_first_of(kNonZeroDigits) != std::string::npos;
+    // Laid out in one string: each tick formats sizes, and every joined temporary cost a copy.
+    std::string text;
+    text.reserve(1 + p.prefix.size() + integer.size() + 1 + decimals.size() + p.suffix.size());
+    if (d.negative && nonZero)
+        text += '-';
+    text += p.prefix;
+    text += integer;
+    if (!decimals.empty()) {
+        text += '.';
+        text += decimals;
+    }
+    text += p.suffix;
+    return String(text);
 }
 
 int32_t toInt32(double value)

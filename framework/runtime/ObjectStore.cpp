@@ -23,13 +23,12 @@ LiveBlockSet& liveSet()
 }
 
 // The plug-in constructors of the chain, root first.
-void runPluginConstructors(FrameworkObject handle, const ClassInfo* cls)
+void runPluginConstructors(FrameworkObject handle, const ClassInfo& cls)
 {
-    if (!cls)
-        return;
-    runPluginConstructors(handle, cls->superclass());
-    if (cls->kind() == ClassKind::Plugin && cls->definition() && cls->definition()->constructor)
-        cls->definition()->constructor(handle);
+    for (const ClassInfo* c : cls.pluginChain()) {
+        if (c->definition()->constructor)
+            c->definition()->constructor(handle);
+    }
 }
 
 std::size_t blockSize(const ClassInfo& cls)
@@ -56,7 +55,7 @@ FrameworkObject ObjectStore::create(const ClassInfo& cls, int32_t initialCount)
     header->blockSize = static_cast<uint32_t>(size);
     liveSet().insert(block);
     auto handle = static_cast<FrameworkObject>(block);
-    runPluginConstructors(handle, &cls);
+    runPluginConstructors(handle, cls);
     header->refCount += initialCount - 1;
     return handle;
 }
@@ -161,9 +160,10 @@ void ObjectStore::destroyWithoutCppPart(FrameworkObject handle)
 
 void ObjectStore::runPluginDestructors(FrameworkObject handle, const ClassInfo& cls)
 {
-    for (const ClassInfo* c = &cls; c; c = c->superclass()) {
-        if (c->kind() == ClassKind::Plugin && c->definition() && c->definition()->destructor)
-            c->definition()->destructor(handle);
+    const auto& chain = cls.pluginChain();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if ((*it)->definition()->destructor)
+            (*it)->definition()->destructor(handle);
     }
 }
 
