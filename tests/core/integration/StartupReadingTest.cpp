@@ -8,6 +8,7 @@
 #include "PluginVolumeSource.h"
 #include "PreferenceKeys.h"
 #include "ProgramHost.h"
+#include "VolumeList.h"
 #include "VolumeStatistics.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,14 @@ TEST_F(StartupReading, ATickWithoutAReadingKeepsTheTitleAndDecidesNothing)
     }
 }
 
+std::vector<std::string> mountPoints()
+{
+    std::vector<std::string> points;
+    for (const auto& volume : fw::VolumeList::shared().volumes())
+        points.push_back(volume.mountPoint);
+    return points;
+}
+
 // The startup volume is the system folder's volume and volume 0: one question a tick, also for
 // a rich title, which reads the free space a second time.
 TEST_F(StartupReading, EachFileSystemIsAskedOnceATick)
@@ -136,15 +145,22 @@ TEST_F(StartupReading, EachFileSystemIsAskedOnceATick)
     app->SuperAllVol = true;
     app->UndreGransAndradiskar = 1e12;
     takeAsked();
-    for (int tick = 0; tick < 3; ++tick) {
+    // Tests beside this one mount and unmount volumes: a tick during which the list changed
+    // proves nothing and is taken again.
+    int checked = 0;
+    for (int attempt = 0; attempt < 20 && checked < 3; ++attempt) {
+        const std::vector<std::string> before = mountPoints();
         app->tempUpdate();
         const std::map<std::string, int> asked = takeAsked();
-        EXPECT_EQ(asked.size(), std::size_t(fw::VolumeCount()))
-            << "every listed volume, by its mount point";
+        if (mountPoints() != before)
+            continue;
+        ++checked;
+        EXPECT_EQ(asked.size(), before.size()) << "every listed volume, by its mount point";
         for (const auto& [path, count] : asked)
             EXPECT_EQ(count, 1) << path;
         EXPECT_EQ(asked.count("/"), 1u);
     }
+    EXPECT_EQ(checked, 3) << "the volume list never held still for a tick";
     app->SysMenu->Close();
 }
 

@@ -59,25 +59,25 @@ TEST_F(TmpfsUnderMedia, AppearsWithItsNameAndFreeSpaceAndGoesAway)
     EXPECT_GT(stats->freeBytes, 0u);
     EXPECT_LE(stats->freeBytes, stats->totalBytes);
 
-    const int32_t countWith = fw::VolumeCount();
+    // Other tests mount and unmount beside this one: only this mount is counted on.
     ASSERT_TRUE(tmpfs->unmount());
-    EXPECT_EQ(fw::VolumeCount(), countWith - 1);
     EXPECT_EQ(indexOfMount(), -1);
 }
 
 TEST_F(TmpfsUnderMedia, ARoundAsksTheKernelOnceAndTheNextRoundSeesTheChange)
 {
     ASSERT_GT(indexOfMount(), 0);
-    const int32_t countWith = fw::VolumeCount();
     {
         const fw::VolumeStatistics::Round tick;
-        EXPECT_EQ(fw::VolumeCount(), countWith);
+        // The round's one look; other tests' mounts coming and going change nothing after it.
+        const int32_t countWith = fw::VolumeCount();
         ASSERT_TRUE(tmpfs->unmount());
         EXPECT_EQ(fw::VolumeCount(), countWith) << "one look at the table a round";
+        EXPECT_GT(indexOfMount(), 0) << "one look at the table a round";
     }
     {
         const fw::VolumeStatistics::Round tick;
-        EXPECT_EQ(fw::VolumeCount(), countWith - 1);
+        EXPECT_EQ(indexOfMount(), -1);
     }
-    EXPECT_EQ(fw::VolumeCount(), countWith - 1);
+    EXPECT_EQ(indexOfMount(), -1);
 }
