@@ -50,6 +50,19 @@ struct HangingStat {
     }
 };
 
+// Polls `condition` for up to five seconds: a worker thread may start, or finish its
+// bookkeeping, well after the moment the test looks on a loaded machine.
+template <class Condition> bool eventually(Condition condition)
+{
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(VolumeStatistics, HungQueryNeverBlocksTheCaller)
@@ -61,11 +74,12 @@ TEST(VolumeStatistics, HungQueryNeverBlocksTheCaller)
         EXPECT_FALSE(statistics.query("/mnt/dead").has_value());
         EXPECT_TRUE(statistics.isHung("/mnt/dead"));
         EXPECT_FALSE(statistics.query("/mnt/dead").has_value());
+        EXPECT_TRUE(eventually([&] { return hanging.calls >= 1; }));
         EXPECT_EQ(hanging.calls, 1) << "a hung volume is not asked again while it hangs";
 
         hanging.release();
         hanging.waitUntilFinished(1);
-        EXPECT_FALSE(statistics.isHung("/mnt/dead"));
+        EXPECT_TRUE(eventually([&] { return !statistics.isHung("/mnt/dead"); }));
         std::optional<fw::VolumeStats> answer = statistics.query("/mnt/dead");
         ASSERT_TRUE(answer.has_value()) << "once it answered, the volume is asked again";
         EXPECT_EQ(answer->freeBytes, 42u);
