@@ -25,11 +25,16 @@ RuntimeString* getString(id object, SEL getter)
 
 void setString(id object, SEL setter, RuntimeString* value)
 {
-    if (!object)
-        return;
-    ScopedPool pool;
-    CFStringRef text = RuntimeStringToCFString(value);
-    send<void>(object, setter, text);
+    if (object)
+        sendString(object, setter, RuntimeStringToCFString(value));
+}
+
+void sendString(id object, SEL setter, CFStringRef text)
+{
+    {
+        ScopedPool pool;
+        send<void>(object, setter, text);
+    }
     if (text)
         CFRelease(text);
 }

@@ -14,6 +14,8 @@ namespace CocoaMessages {
 RuntimeString* getString(id object, SEL getter);
 // A null string is sent as nil; the CFString made for the message is released right after.
 void setString(id object, SEL setter, RuntimeString* value);
+// The same with the string already made; `text` is released after the message.
+void sendString(id object, SEL setter, CFStringRef text);
 int32_t getBoolean(id object, SEL getter);
 void setBoolean(id object, SEL setter, int32_t value);
 int32_t getInteger(id object, SEL getter);

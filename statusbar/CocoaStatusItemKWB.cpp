@@ -7,6 +7,7 @@
 #include "ImageMakers.h"
 #include "PluginRecords.h"
 #include "PluginStringConversions.h"
+#include "RecentStrings.h"
 
 #include <cstddef>
 
@@ -76,6 +77,15 @@ int32_t SetAttributedTitle(FrameworkObject object, RuntimeString* rtfData)
     }
     CocoaBridge::FreeNSObject(title);
     return title ? 1 : 0;
+}
+
+// The title as one of the recent strings: a tick that sets the same title again gives the item
+// the string it already shows, which it takes as no change.
+void TitleSet(FrameworkObject object, RuntimeString* value)
+{
+    static RecentStrings* const titles = new RecentStrings; // for the life of the process
+    if (const id item = itemOf(object))
+        sendString(item, sel<"setTitle:">(), titles->string(value));
 }
 
 id systemStatusBar()
@@ -254,8 +264,7 @@ PluginMethodDefinition s_methods[] = {
     {fn(CreateMenu), nullptr, "CreateMenu", 0},
     {fn(CreateMenuWithLength), nullptr, "CreateMenu(length as single)", 0},
     {fn(CreateMenuRight), nullptr, "CreateMenuRight(length as single)", 0},
-    {fn(stringMember<itemOf, "title">), fn(stringSetterMember<itemOf, "setTitle:">),
-     "Title as String", 0},
+    {fn(stringMember<itemOf, "title">), fn(TitleSet), "Title as String", 0},
     {fn(LengthGet), fn(LengthSet), "Length as single", 0},
     {fn(stringMember<itemOf, "toolTip">), fn(stringSetterMember<itemOf, "setToolTip:">),
      "ToolTip as String", 0},

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace fw {
@@ -16,13 +17,16 @@ template <class Signature> class Event;
 // handler (guardEvent).
 template <class R, class... Args> class Event<R(Args...)> {
 public:
-    void bind(std::function<R(Args...)> handler) { m_handler = std::move(handler); }
+    void bind(std::function<R(Args...)> handler)
+    {
+        m_handler = handler ? std::make_shared<const Handler>(std::move(handler)) : nullptr;
+    }
 
     template <class T> void bind(T* receiver, R (T::*method)(Args...))
     {
-        m_handler = [receiver, method](Args... args) -> R {
+        bind([receiver, method](Args... args) -> R {
             return (receiver->*method)(std::forward<Args>(args)...);
-        };
+        });
     }
 
     void unbind() { m_handler = nullptr; }
@@ -36,12 +40,16 @@ public:
             else
                 return;
         }
-        auto handler = m_handler; // the handler may rebind or destroy this event's owner's state
-        return guardEvent([&]() -> R { return handler(std::forward<Args>(args)...); });
+        // The handler may rebind or destroy this event's owner's state: it is kept for the
+        // call by a shared reference, which a timer firing every 2 seconds copies without
+        // allocating.
+        const std::shared_ptr<const Handler> handler = m_handler;
+        return guardEvent([&]() -> R { return (*handler)(std::forward<Args>(args)...); });
     }
 
 private:
-    std::function<R(Args...)> m_handler;
+    using Handler = std::function<R(Args...)>;
+    std::shared_ptr<const Handler> m_handler;
 };
 
 } // namespace fw

@@ -43,11 +43,15 @@ inline bool isKindOf(id object, Class cls)
     return object && cls && (object->isa == cls || isKindOfSuperclass(object, cls));
 }
 
-template <class R = id, class... Args> R send(id receiver, const char* selector, Args... args)
+template <class R = id, class... Args> R send(id receiver, SEL selector, Args... args)
 {
     using Function = R (*)(id, SEL, Args...);
-    return reinterpret_cast<Function>(objc_msgSend)(receiver, sel_registerName(selector),
-                                                     args...);
+    return reinterpret_cast<Function>(objc_msgSend)(receiver, selector, args...);
+}
+
+template <class R = id, class... Args> R send(id receiver, const char* selector, Args... args)
+{
+    return send<R>(receiver, sel_registerName(selector), args...);
 }
 
 // Performs `action` on `target` with `sender`, as a control sends its action; nothing when

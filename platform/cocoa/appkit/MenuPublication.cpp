@@ -1,10 +1,10 @@
 #include "MenuPublication.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -29,13 +29,13 @@ std::map<const void*, Publisher>& publishers()
     return map;
 }
 
-// The main thread's pending publication: a zero-interval timer rather than a posted call, so
-// that a status item which publishes its menu itself in the same turn of the loop (a tick that
-// ends in -setMenu:) can call it off before it costs the loop a wake-up. Owned by the
-// application, so it goes with it. Main thread only, as `s_pending` (the timer is running),
-// which spares the many changes of a menu being built everything but a comparison.
-QPointer<QTimer> s_timer;
+// The main thread's pending publication goes out when the main loop next looks for work (its
+// dispatcher's awake and aboutToBlock signals): no timer to start and stop, no wake-up of its
+// own, and a status item which publishes its menu itself in the same turn of the loop (a tick
+// that ends in -setMenu:) leaves it nothing to do. Main thread only, as `s_pending`, which spares
+// the many changes of a menu being built everything but a comparison.
 bool s_pending = false;
+QPointer<QAbstractEventDispatcher> s_hooked;
 std::atomic<Qt::HANDLE> s_mainThread{nullptr};
 
 bool onMainThread()
@@ -49,31 +49,35 @@ bool onMainThread()
     return true;
 }
 
-void setPending(bool pending)
+void publishPending()
 {
-    if (pending)
-        s_timer->start();
-    else if (s_timer)
-        s_timer->stop();
-    s_pending = pending;
+    if (!s_pending)
+        return;
+    s_pending = false;
+    MenuPublication::refresh();
+}
+
+// The dispatcher goes with its application; a new application's is hooked again.
+bool hookDispatcher()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return false;
+    if (s_hooked != dispatcher) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, publishPending);
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                         publishPending);
+        s_hooked = dispatcher;
+    }
+    return true;
 }
 
 // Main thread: makes sure a publication follows on this turn of the main loop.
 void schedule()
 {
-    if (s_pending || !QCoreApplication::instance())
+    if (s_pending && s_hooked)
         return;
-    if (!s_timer) {
-        s_timer = new QTimer(QCoreApplication::instance());
-        s_timer->setSingleShot(true);
-        s_timer->setInterval(0);
-        QObject::connect(s_timer, &QTimer::timeout, [] {
-            s_pending = false;
-            MenuPublication::refresh();
-        });
-        QObject::connect(s_timer, &QObject::destroyed, [] { s_pending = false; });
-    }
-    setPending(true);
+    s_pending = QCoreApplication::instance() && hookDispatcher();
 }
 
 // Main thread: calls off the pending publication once every item has published the last change.
@@ -86,7 +90,7 @@ void unscheduleIfPublished()
         if (publisher.published != now)
             return;
     }
-    setPending(false);
+    s_pending = false;
 }
 
 } // namespace

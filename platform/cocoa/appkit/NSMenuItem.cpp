@@ -76,7 +76,8 @@ id init(id self, SEL)
 
 id separatorItem(id cls, SEL)
 {
-    const id item = init(send(cls, "alloc"), nullptr);
+    static const SEL alloc = sel_registerName("alloc"); // a menu has separators every time it is built
+    const id item = init(send(cls, alloc), nullptr);
     if (ItemState* state = stateOf(item)) {
         state->separator = true;
         state->enabled = false;

@@ -22,6 +22,7 @@ constexpr double kMenuBarFontSize = 14.0;
 struct ItemState {
     std::unique_ptr<StatusItemPublisher> publisher; // while in the bar
     AttributedText title;
+    id titleString = nil; // retained: what -setTitle: was given last, while it is the title
     QString toolTip;
     bool hasToolTip = false;
     id image = nil;          // retained
@@ -136,6 +137,10 @@ void setTitle(id self, SEL, id title)
     ItemState* state = stateOf(self);
     if (!state)
         return;
+    // Strings never change once made: the same string again leaves the title as it is.
+    if (title && title == state->titleString)
+        return updateWindow(self);
+    replaceRetained(state->titleString, title);
     guardedVoid("-[NSStatusItem setTitle:]", [&] {
         TextAttributes attributes;
         attributes.pointSize = kMenuBarFontSize;
@@ -149,6 +154,7 @@ void setAttributedTitle(id self, SEL, id attributedTitle)
     ItemState* state = stateOf(self);
     if (!state)
         return;
+    replaceRetained(state->titleString, nil);
     guardedVoid("-[NSStatusItem setAttributedTitle:]", [&] {
         const AttributedText* text = attributedTextOf(attributedTitle);
         state->title = text ? *text : AttributedText();
@@ -243,6 +249,7 @@ void dealloc(id self, SEL)
         MenuPublication::remove(self);
         if (ItemState* state = v->state) {
             state->publisher.reset();
+            objc_release(state->titleString);
             objc_release(state->image);
             objc_release(state->alternateImage);
             objc_release(state->menu);

@@ -148,33 +148,70 @@ TEST_F(CocoaStatusBar, AnItemShowsItsTitleAndItsWindowSitsInTheFourthWord)
     EXPECT_EQ(frameOf(window).width, 30.0);
 }
 
+// The count of pixels of the item's first icon in the red of redTitle() below.
+int redPixels(PanelClient& panel, const QString& service)
+{
+    const auto icon = panel.iconPixmap(service);
+    if (!icon || icon->isEmpty())
+        return -1;
+    const QImage image = imageOf(icon->first());
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            red += p.alpha() > 200 && std::abs(p.red() - 200) < 12 && p.green() < 25 && p.blue() < 35;
+        }
+    }
+    return red;
+}
+
+id redTitle(const char* rtfText)
+{
+    return objc_autorelease(msg(
+        msg(cls("NSAttributedString"), "alloc"), "initWithRTF:documentAttributes:",
+        data(QByteArray("{\\rtf1\\mac\\ansicpg10000{\\fonttbl\\f0\\fnil\\fcharset77 Sans;}"
+                        "{\\colortbl;\\red200\\green10\\blue20;}\\f0\\fs28\\cf1 ") +
+             rtfText + "}"),
+        static_cast<id*>(nullptr)));
+}
+
 TEST_F(CocoaStatusBar, TheAttributedTitlesColourShowsInTheIconPixmap)
 {
     const id item = newItem();
-    const id title = objc_autorelease(msg(
-        msg(cls("NSAttributedString"), "alloc"), "initWithRTF:documentAttributes:",
-        data("{\\rtf1\\mac\\ansicpg10000{\\fonttbl\\f0\\fnil\\fcharset77 Sans;}"
-             "{\\colortbl;\\red200\\green10\\blue20;}\\f0\\fs28\\cf1 0.50 GB}"),
-        static_cast<id*>(nullptr)));
+    const id title = redTitle("0.50 GB");
     ASSERT_NE(title, nil);
     msg<void>(item, "setAttributedTitle:", title);
     EXPECT_EQ(text(msg(item, "title")), "0.50 GB");
     const QString service = registeredName(1);
-    const auto icon = m_panel.iconPixmap(service);
-    ASSERT_TRUE(icon && !icon->isEmpty());
-    const QImage image = imageOf(icon->first());
-    int warning = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            warning += p.alpha() > 200 && std::abs(p.red() - 200) < 12 && p.green() < 25 &&
-                       p.blue() < 35;
-        }
-    }
-    EXPECT_GT(warning, 10);
+    EXPECT_GT(redPixels(m_panel, service), 10);
 
     msg<void>(item, "setAttributedTitle:", nil);
     EXPECT_EQ(msg(item, "title"), nil) << "nil clears the title";
+}
+
+// Every tick sets the title; the plug-in gives an unchanged one as the very same string.
+TEST_F(CocoaStatusBar, TheSameTitleStringAgainChangesNothingUnlessAnAttributedTitleCameBetween)
+{
+    const id item = newItem();
+    const id plain = string("0.50 GB");
+    msg<void>(item, "setTitle:", plain);
+    const QString service = registeredName(1);
+    m_panel.watch(service);
+    TestApplication::settle(100);
+    EXPECT_EQ(redPixels(m_panel, service), 0);
+
+    msg<void>(item, "setTitle:", string("0.50 GB"));
+    msg<void>(item, "setTitle:", plain);
+    msg<void>(item, "setTitle:", plain);
+    TestApplication::settle(100);
+    EXPECT_EQ(m_panel.signalCount("NewTitle"), 0);
+    EXPECT_EQ(m_panel.signalCount("NewIcon"), 0);
+
+    msg<void>(item, "setAttributedTitle:", redTitle("0.50 GB"));
+    EXPECT_GT(redPixels(m_panel, service), 10);
+    msg<void>(item, "setTitle:", plain);
+    EXPECT_EQ(redPixels(m_panel, service), 0) << "the plain title is back, not the red one";
+    EXPECT_EQ(text(msg(item, "title")), "0.50 GB");
 }
 
 TEST_F(CocoaStatusBar, AnImageFromABitmapShowsInTheIconPixmap)

@@ -11,14 +11,6 @@
 namespace
 {
 
-std::u16string unitsOf(CFStringRef s)
-{
-    std::u16string units(size_t(CFStringGetLength(s)), u'\0');
-    CFStringGetCharacters(s, CFRangeMake(0, CFIndex(units.size())),
-                          reinterpret_cast<UniChar*>(units.data()));
-    return units;
-}
-
 CFStringRef cfString(const std::u16string& units)
 {
     return CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(units.data()),
@@ -129,7 +121,7 @@ TEST_F(Conversions, ToCFStringByTheStringsEncoding)
         CFStringRef s = RuntimeStringToCFString(runtimeString(c.bytes, c.encoding));
         EXPECT_EQ(s != nullptr, c.expected.has_value());
         if (s && c.expected) {
-            EXPECT_EQ(unitsOf(s), *c.expected);
+            EXPECT_EQ(TestHost::unitsOf(s), *c.expected);
         }
         CFRelease(s);
     }
@@ -141,7 +133,7 @@ TEST_F(Conversions, WithoutGetStringEncodingTextIsMacRoman)
     m_host.withdraw(kServiceGetStringEncoding);
     CFStringRef text = RuntimeStringToCFString(s);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(unitsOf(text), u"caf\u00E9");
+    EXPECT_EQ(TestHost::unitsOf(text), u"caf\u00E9");
     CFRelease(text);
 }
 

@@ -113,3 +113,11 @@ void TestHost::registerMethod(PluginMethodDefinition* definition)
 {
     current->registeredMethods.push_back(definition);
 }
+
+std::u16string TestHost::unitsOf(CFStringRef text)
+{
+    std::u16string units(size_t(CFStringGetLength(text)), u'\0');
+    CFStringGetCharacters(text, CFRangeMake(0, CFIndex(units.size())),
+                          reinterpret_cast<UniChar*>(units.data()));
+    return units;
+}

@@ -2,6 +2,8 @@
 
 #include "PluginSDK.h"
 
+#include <CoreFoundation/CoreFoundation.h>
+
 #include <map>
 #include <optional>
 #include <set>
@@ -34,6 +36,8 @@ public:
     static std::string bytes(const RuntimeString* string);
     static uint32_t encoding(const RuntimeString* string) { return string->encoding; }
     int stringsBuilt() const { return int(m_strings.size()); }
+    // The UTF-16 units of a CFString.
+    static std::u16string unitsOf(CFStringRef text);
 
 private:
     static void* resolve(const char* name);
