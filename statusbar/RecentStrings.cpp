@@ -6,6 +6,14 @@
 #include <new>
 #include <string_view>
 
+RecentStrings::~RecentStrings()
+{
+    for (const Entry& entry : m_entries) {
+        if (entry.string)
+            CFRelease(entry.string);
+    }
+}
+
 CFStringRef RecentStrings::string(RuntimeString* text)
 {
     if (!text || !text->storage || text->length < 0)

@@ -17,6 +17,11 @@ class RecentStrings {
 public:
     static constexpr std::size_t kKept = 4;
 
+    RecentStrings() = default;
+    ~RecentStrings();
+    RecentStrings(const RecentStrings&) = delete;
+    RecentStrings& operator=(const RecentStrings&) = delete;
+
     // A string with the text RuntimeStringToCFString gives, retained for the caller; null
     // where that gives null.
     CFStringRef string(RuntimeString* text);
