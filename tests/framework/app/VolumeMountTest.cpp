@@ -42,11 +42,17 @@ protected:
 
 TEST_F(TmpfsUnderMedia, AppearsWithItsNameAndFreeSpaceAndGoesAway)
 {
-    const int32_t index = indexOfMount();
+    int32_t index = -1;
+    fw::Ref<fw::FolderItem> volume;
+    {
+        // One look at the table for the index and the volume: other tests' mounts coming and
+        // going in between would move the index.
+        const fw::VolumeStatistics::Round round;
+        index = indexOfMount();
+        volume = fw::Volume(index);
+    }
     ASSERT_GT(index, 0) << "the kernel's change signal makes the list read the table again";
     const std::string name = mountPoint.substr(std::string("/media/").size());
-
-    fw::Ref<fw::FolderItem> volume = fw::Volume(index);
     ASSERT_TRUE(volume);
     EXPECT_EQ(volume->DisplayName().toUtf8(), name) << "a blank (\\040 in the table) survives";
     EXPECT_EQ(volume->AbsolutePath().toUtf8(), name + ":");
