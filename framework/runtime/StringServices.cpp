@@ -110,8 +110,12 @@ void unlockString(RuntimeString* string) noexcept
         if (string->storage != inlineStorage(string)) {
             std::free(string->storage);
             std::free(string);
-        } else {
+        } else if (string->frameworkWord == static_cast<uintptr_t>(string->length) + 5) {
             BlockCache::release(string, blockSize(string->length));
+        } else {
+            // Its length was changed after it was made (a plug-in shortened it): its block's
+            // size is no longer known, so it goes back to the system, never to a wrong size.
+            std::free(string);
         }
     }
 }

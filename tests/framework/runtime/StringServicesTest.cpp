@@ -54,6 +54,24 @@ TEST(BuildString, LongStringCutsOnlyTheSkippedByte)
     EXPECT_EQ(s->frameworkWord, 305u);
 }
 
+// A string whose length a plug-in changed after it was made never hands its block out again as
+// a block of the new length's size.
+TEST(UnlockString, AStringWhoseLengthChangedIsNotReusedAtTheWrongSize)
+{
+    const std::string text(200, 'x');
+    for (const int32_t changedTo : {2, 150}) {
+        SCOPED_TRACE(changedTo);
+        RuntimeString* s = buildString(text.data(), 200);
+        ASSERT_TRUE(s);
+        s->length = changedTo;
+        unlockString(s);
+        StringPtr next(buildString(text.data(), changedTo));
+        ASSERT_TRUE(next);
+        EXPECT_NE(static_cast<void*>(next.get()), static_cast<void*>(s));
+        EXPECT_EQ(bytesOf(next.get()), text.substr(0, std::size_t(changedTo)));
+    }
+}
+
 TEST(BuildString, RefusesBadArgumentsAndAcceptsEmpty)
 {
     EXPECT_EQ(buildString("abc", -1), nullptr);
