@@ -76,7 +76,8 @@ id init(id self, SEL)
 
 id separatorItem(id cls, SEL)
 {
-    static const SEL alloc = sel_registerName("alloc"); // a menu has separators every time it is built
+    // Looked up once: the status menu is built, separators and all, on every tick.
+    static const SEL alloc = sel_registerName("alloc");
     const id item = init(send(cls, alloc), nullptr);
     if (ItemState* state = stateOf(item)) {
         state->separator = true;
