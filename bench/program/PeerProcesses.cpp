@@ -89,6 +89,7 @@ PeerProcesses::PeerProcesses() = default;
 PeerProcesses::~PeerProcesses()
 {
     // The panel takes its plug-in's process with it; its settings service goes with the bus.
+    ChildProcess::stop(m_idleLoop);
     ChildProcess::stop(m_conky);
     ChildProcess::stop(m_panel);
     ChildProcess::stop(m_bus);
@@ -103,6 +104,7 @@ void PeerProcesses::start(const QString& display, const QuietRoot* root)
     }
     startPanel(display);
     startConky();
+    startIdleLoop(display);
 }
 
 bool PeerProcesses::writeSettings() const
@@ -187,6 +189,18 @@ void PeerProcesses::startConky()
         return fail("conky", QStringLiteral("conky printed nothing: ") + m_conky.errorString(),
                     QStringLiteral("conky.log"));
     m_peers.push_back({QStringLiteral("conky"), static_cast<pid_t>(m_conky.processId())});
+}
+
+void PeerProcesses::startIdleLoop(const QString& display)
+{
+    if (display.isEmpty())
+        return fail("qtloop", QStringLiteral("no X display"), {});
+    startChild(m_idleLoop, QStringLiteral(BRENVIK_IDLE_LOOP), {}, environment(display),
+               QStringLiteral("qtloop.log"));
+    if (!m_idleLoop.waitForStarted())
+        return fail("qtloop", QStringLiteral("brenvik_idle_loop: ") + m_idleLoop.errorString(),
+                    QStringLiteral("qtloop.log"));
+    m_peers.push_back({QStringLiteral("qtloop"), static_cast<pid_t>(m_idleLoop.processId())});
 }
 
 QString PeerProcesses::conkyOutput()

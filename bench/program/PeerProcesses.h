@@ -17,6 +17,8 @@ class QuietRoot;
 //            private session bus for its settings service (xfconfd); the process measured is
 //            the one that runs the plug-in (the panel runs it in a wrapper process of its own)
 //   conky    the free space of / every 2 s, written to standard output (no X)
+//   qtloop   a bare Qt widgets program on the display whose one 2-second timer does nothing:
+//            the floor that any Qt program waking every 2 s pays (brenvik_idle_loop)
 // Each one that cannot be started (its package is missing) is left out with a line on standard
 // error. With a quiet root, each runs in it, as the program does. Every process started here
 // dies with the benchmark and is stopped with the object.
@@ -46,6 +48,7 @@ private:
     bool startPanelBus(const QString& display);
     void startPanel(const QString& display);
     void startConky();
+    void startIdleLoop(const QString& display);
     void fail(const char* peer, const QString& why, const QString& log) const;
 
     ProcessHome m_home;
@@ -54,5 +57,6 @@ private:
     QString m_busAddress;
     QProcess m_panel;
     QProcess m_conky;
+    QProcess m_idleLoop;
     std::vector<Peer> m_peers;
 };

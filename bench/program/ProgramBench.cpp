@@ -1,7 +1,7 @@
 // The built program as a user runs it, measured from outside on a private session bus with a
 // status-notifier watcher and dbus-monitor, beside the tools a user would run instead (the
-// panel's free-space plug-in and conky, see PeerProcesses), all started together and measured
-// over the same idle window:
+// panel's free-space plug-in and conky, and a bare Qt program as the floor; see PeerProcesses),
+// all started together and measured over the same idle window:
 //   registered_ms         from the start of the process to the item's registration
 //   rss_start_kb          resident memory once registered (and 5 s later)
 //   idle_cpu_percent      CPU time over the idle window as a share of one core (schedstat of
