@@ -1,5 +1,7 @@
 #include "Memory/MemoryManager.h"
 
+#include "Carbon/CarbonLargeBlocks.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +18,9 @@ constexpr SInt8 kStateMask = SInt8(0xE0); // locked, purgeable, resource
 void* allocateBlock(Size size, bool clear)
 {
     const size_t bytes = size > 0 ? size_t(size) : 1;
-    return clear ? std::calloc(1, bytes) : std::malloc(bytes);
+    void* block = clear ? std::calloc(1, bytes) : std::malloc(bytes);
+    CarbonAdviseLargeBlock(block, size);
+    return block;
 }
 
 } // namespace
@@ -220,6 +224,7 @@ OSErr MemoryManager::resizeLocked(HandleRecord& record, Size newSize)
     void* block = std::realloc(record.master, newSize > 0 ? size_t(newSize) : 1);
     if (!block)
         return memFullErr;
+    CarbonAdviseLargeBlock(block, newSize);
     record.master = static_cast<Ptr>(block);
     record.size = record.capacity = newSize;
     return noErr;

@@ -3,6 +3,7 @@
 #include "PortRegistry.h"
 #include "RectOps.h"
 
+#include "Carbon/CarbonLargeBlocks.h"
 #include "Carbon/MacMemory.h"
 
 #include <atomic>
@@ -42,6 +43,7 @@ OSErr Port::create(int depth, const Rect& bounds, std::unique_ptr<Port>& out)
     auto* pixels = static_cast<uint8_t*>(std::calloc(size_t(height), size_t(rowBytes)));
     if (!pixels)
         return memFullErr;
+    CarbonAdviseLargeBlock(pixels, rowBytes * height);
     out.reset(new Port(depth, bounds, pixels, rowBytes, true));
     return noErr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Carbon/CarbonLargeBlocks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +13,7 @@ namespace qtime
 {
 
 // A block of memory for pixels or file bytes whose elements are default-initialised, so a buffer
-// that is filled right away is not cleared first.
+// that is filled right away is not cleared first; a large one is on huge pages where it can be.
 template <class T> class LargeBlockAllocator
 {
 public:
@@ -27,6 +29,7 @@ public:
         void* block = std::malloc(count * sizeof(T));
         if (!block)
             throw std::bad_alloc();
+        CarbonAdviseLargeBlock(block, Size(count * sizeof(T)));
         return static_cast<T*>(block);
     }
     void deallocate(T* block, std::size_t) noexcept { std::free(block); }

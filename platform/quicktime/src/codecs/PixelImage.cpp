@@ -1,5 +1,7 @@
 #include "PixelImage.h"
 
+#include "Carbon/CarbonLargeBlocks.h"
+
 #include <cstdlib>
 
 namespace qtime {
@@ -25,6 +27,7 @@ bool PixelImage::allocate(int width, int height)
     m_pixels.reset(static_cast<uint8_t*>(std::malloc(bytes)));
     if (!m_pixels)
         return false;
+    CarbonAdviseLargeBlock(m_pixels.get(), Size(bytes));
     m_width = width;
     m_height = height;
     return true;
