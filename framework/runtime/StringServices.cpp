@@ -23,6 +23,13 @@ std::size_t blockSize(int32_t length)
     return sizeof(RuntimeString) + static_cast<std::size_t>(length) + 2;
 }
 
+// What a string made here with `length` bytes holds in its framework word: a later mismatch
+// means a plug-in changed its length, and its block's size is no longer known.
+uintptr_t frameworkWordFor(int32_t length)
+{
+    return static_cast<uintptr_t>(length) + 5;
+}
+
 RuntimeString* allocateString(const void* bytes, int32_t length, uint32_t encoding)
 {
     auto* string = static_cast<RuntimeString*>(BlockCache::allocate(blockSize(length)));
@@ -36,7 +43,7 @@ RuntimeString* allocateString(const void* bytes, int32_t length, uint32_t encodi
     storage[length + 1] = 0;
     string->refCount = 1;
     string->storage = storage;
-    string->frameworkWord = static_cast<uintptr_t>(length) + 5;
+    string->frameworkWord = frameworkWordFor(length);
     string->length = length;
     string->encoding = encoding;
     return string;
@@ -110,7 +117,7 @@ void unlockString(RuntimeString* string) noexcept
         if (string->storage != inlineStorage(string)) {
             std::free(string->storage);
             std::free(string);
-        } else if (string->frameworkWord == static_cast<uintptr_t>(string->length) + 5) {
+        } else if (string->frameworkWord == frameworkWordFor(string->length)) {
             BlockCache::release(string, blockSize(string->length));
         } else {
             // Its length was changed after it was made (a plug-in shortened it): its block's

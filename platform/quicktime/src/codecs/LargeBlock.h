@@ -12,8 +12,17 @@
 namespace qtime
 {
 
+// Uncleared bytes from malloc (null when memory runs out), a large block on huge pages where it
+// can be; freed with std::free.
+inline void* allocateLargeBlock(std::size_t bytes)
+{
+    void* block = std::malloc(bytes);
+    CarbonAdviseLargeBlock(block, Size(bytes));
+    return block;
+}
+
 // A block of memory for pixels or file bytes whose elements are default-initialised, so a buffer
-// that is filled right away is not cleared first; a large one is on huge pages where it can be.
+// that is filled right away is not cleared first.
 template <class T> class LargeBlockAllocator
 {
 public:
@@ -26,10 +35,9 @@ public:
     {
         if (count > std::size_t(-1) / sizeof(T))
             throw std::bad_array_new_length();
-        void* block = std::malloc(count * sizeof(T));
+        void* block = allocateLargeBlock(count * sizeof(T));
         if (!block)
             throw std::bad_alloc();
-        CarbonAdviseLargeBlock(block, Size(count * sizeof(T)));
         return static_cast<T*>(block);
     }
     void deallocate(T* block, std::size_t) noexcept { std::free(block); }

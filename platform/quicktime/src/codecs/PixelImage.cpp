@@ -1,6 +1,6 @@
 #include "PixelImage.h"
 
-#include "Carbon/CarbonLargeBlocks.h"
+#include "LargeBlock.h"
 
 #include <cstdlib>
 
@@ -24,10 +24,9 @@ bool PixelImage::allocate(int width, int height)
     if (width <= 0 || height <= 0)
         return false;
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    m_pixels.reset(static_cast<uint8_t*>(std::malloc(bytes)));
+    m_pixels.reset(static_cast<uint8_t*>(allocateLargeBlock(bytes)));
     if (!m_pixels)
         return false;
-    CarbonAdviseLargeBlock(m_pixels.get(), Size(bytes));
     m_width = width;
     m_height = height;
     return true;
