@@ -1,6 +1,7 @@
 #include "BmpDecoder.h"
 
 #include "ByteReader.h"
+#include "Resolution.h"
 
 #include "QuickTime/ImageCompression.h"
 
@@ -229,12 +230,8 @@ Result<ImageInfo> BmpDecoder::info(uint32_t index)
     info.height = h.height;
     info.hasAlpha = h.bits >= 16 && h.masks[3] != 0;
     info.depth = info.hasAlpha ? 32 : h.bits == 32 ? 24 : h.bits;
-    auto dpi = [](uint32_t perMetre) {
-        const double value = perMetre * 0.0254;
-        return value >= 1 && value < 32767 ? Fixed(value * 65536 + 0.5) : Fixed(72 << 16);
-    };
-    info.hRes = dpi(h.xPerMetre);
-    info.vRes = dpi(h.yPerMetre);
+    info.hRes = fixedResolutionPerMetre(h.xPerMetre);
+    info.vRes = fixedResolutionPerMetre(h.yPerMetre);
     info.codecName = "BMP";
     info.codecType = fourCC("WRLE");
     return info;
