@@ -4,6 +4,7 @@
 #include "BoundedFile.h"
 #include "Host.h"
 #include "UserFolders.h"
+#include "XmlText.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -33,7 +34,7 @@ double numberOf(plist_t node)
 plist_t nodeOf(const PreferenceValue& value)
 {
     if (const auto* text = std::get_if<std::string>(&value))
-        return plist_new_string(text->c_str());
+        return plist_new_string(XmlText::writable(*text).c_str());
     if (const auto* flag = std::get_if<bool>(&value))
         return plist_new_bool(*flag ? 1 : 0);
     if (const auto* number = std::get_if<double>(&value))
@@ -70,13 +71,14 @@ void PreferenceDomain::load()
         Host::warn("preferences read as empty: " + text.error().message);
         return;
     }
-    Result<PlistPtr> dictionary = PropertyList::readDictionary(*text);
+    Result<PropertyList::Dictionary> dictionary = PropertyList::readDictionary(*text);
     if (!dictionary) {
         m_state = FileState::Malformed;
         Host::warn("preferences read as empty: " + m_path + ": " + dictionary.error().message);
         return;
     }
-    m_values = std::move(*dictionary);
+    m_values = std::move(dictionary->values);
+    m_textsWithNul = std::move(dictionary->keysOfTextsWithNul);
     m_state = FileState::Read;
 }
 
@@ -85,9 +87,9 @@ PreferenceValue PreferenceDomain::value(const std::string& key) const
     plist_t node = plist_dict_get_item(m_values.get(), key.c_str());
     switch (node ? plist_get_node_type(node) : PLIST_NONE) {
     case PLIST_STRING: {
-        // A text that holds a NUL counts as a value of another type, so its key's default applies.
+        // A text that held a NUL counts as a value of another type, so its key's default applies.
         std::optional<std::string> text = PropertyList::textOf(node);
-        return text ? PreferenceValue{std::move(*text)} : PreferenceValue{};
+        return text && !m_textsWithNul.contains(key) ? PreferenceValue{std::move(*text)} : PreferenceValue{};
     }
     case PLIST_BOOLEAN: {
         uint8_t flag = 0;
@@ -102,6 +104,7 @@ PreferenceValue PreferenceDomain::value(const std::string& key) const
 
 void PreferenceDomain::setValue(const std::string& key, const PreferenceValue& value)
 {
+    m_textsWithNul.erase(key);
     if (plist_t node = nodeOf(value))
         plist_dict_set_item(m_values.get(), key.c_str(), node);
     else if (plist_dict_get_item(m_values.get(), key.c_str()))
@@ -141,6 +144,7 @@ VendorError PreferenceDomain::synchronize()
         return VendorError::make(VendorErrorCode::TooLarge, m_path + ": " + std::to_string(xml.size()) + " bytes to write");
     if (VendorError error = AtomicFile::write(m_path, xml, kFileMode))
         return error;
+    m_textsWithNul.clear(); // the file holds them now with U+FFFD in the NUL's place
     m_state = FileState::Read;
     m_pending = false;
     return {};

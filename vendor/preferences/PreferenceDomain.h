@@ -5,6 +5,7 @@
 #include "VendorError.h"
 
 #include <cstddef>
+#include <set>
 #include <string>
 
 namespace vendor
@@ -32,11 +33,14 @@ public:
     FileState fileState() const { return m_state; }
 
     PreferenceValue value(const std::string& key) const;
-    // Stores a value; nothing (std::monostate) removes the key.
+    // Stores a value; nothing (std::monostate) removes the key. A text is stored as XML can
+    // hold it (XmlText::writable).
     void setValue(const std::string& key, const PreferenceValue& value);
-    // Writes the values atomically with mode 0600 when anything changed since the last
-    // write. Errors: Unreadable (the file could not be read and is kept), TooLarge (the
-    // values would make a file over kMaxFileBytes, which could not be read back), WriteFailed.
+    // Writes the values atomically with mode 0600 when anything changed since the last write,
+    // as a well-formed XML property list: a text that XML cannot hold, also one of a key the
+    // program never reads, is written (and kept here) with U+FFFD in place of what it cannot
+    // hold. Errors: Unreadable (the file could not be read and is kept), TooLarge (the values
+    // would make a file over kMaxFileBytes, which could not be read back), WriteFailed.
     VendorError synchronize();
 
 private:
@@ -46,6 +50,7 @@ private:
     std::string m_path;
     FileState m_state = FileState::Missing;
     PlistPtr m_values;
+    std::set<std::string> m_textsWithNul; // keys whose texts the file gave with a NUL
     bool m_pending = false;
 };
 
