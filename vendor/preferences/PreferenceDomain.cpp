@@ -112,13 +112,13 @@ void PreferenceDomain::setValue(const std::string& key, const PreferenceValue& v
     m_pending = true;
 }
 
-VendorError PreferenceDomain::setAsideMalformedFile()
+VendorError PreferenceDomain::setAsideMalformedFile(const std::string& file)
 {
     struct stat info {
     };
-    if (::lstat(m_path.c_str(), &info) != 0 && errno == ENOENT)
+    if (::lstat(file.c_str(), &info) != 0 && errno == ENOENT)
         return {}; // gone meanwhile: nothing to keep
-    Result<std::string> keptAt = AtomicFile::setAside(m_path, "malformed-" + utcStamp());
+    Result<std::string> keptAt = AtomicFile::setAside(file, "malformed-" + utcStamp());
     if (!keptAt)
         return keptAt.error();
     Host::warn("the unreadable preferences were kept as " + *keptAt);
@@ -133,8 +133,12 @@ VendorError PreferenceDomain::synchronize()
         return {};
     if (VendorError error = UserFolders::makeFolders(AtomicFile::folderOf(m_path), 0700))
         return error;
+    // A link (as dotfile managers make) stays a link: the file it names is replaced.
+    const Result<std::string> file = AtomicFile::finalTarget(m_path);
+    if (!file)
+        return file.error();
     if (m_state == FileState::Malformed) {
-        if (VendorError error = setAsideMalformedFile())
+        if (VendorError error = setAsideMalformedFile(*file))
             return error;
         m_state = FileState::Missing;
     }
@@ -142,7 +146,7 @@ VendorError PreferenceDomain::synchronize()
     const std::string xml = PropertyList::toXml(m_values.get());
     if (xml.size() > kMaxFileBytes)
         return VendorError::make(VendorErrorCode::TooLarge, m_path + ": " + std::to_string(xml.size()) + " bytes to write");
-    if (VendorError error = AtomicFile::write(m_path, xml, kFileMode))
+    if (VendorError error = AtomicFile::write(*file, xml, kFileMode))
         return error;
     m_textsWithNul.clear(); // the file holds them now with U+FFFD in the NUL's place
     m_state = FileState::Read;

@@ -17,8 +17,12 @@ namespace vendor
 //
 // A file that cannot be parsed (or is over the limits) reads as empty; before anything new is
 // written it is renamed aside ("<file>.malformed-<UTC time>"), never overwritten. A file that
-// cannot be read at all (permissions, a folder in its place) also reads as empty, but is never
-// replaced: synchronize() then fails and the file stays as it is.
+// cannot be read at all (permissions, a folder in its place, a loop of links) also reads as
+// empty, but is never replaced: synchronize() then fails and the file stays as it is.
+//
+// When the path is a symbolic link, or a chain of them, the file that the chain finally names is
+// written (and set aside), so the links stay; a dangling link gets the file it names, in that
+// file's folder, which must exist. A hard link is replaced by a file of its own.
 class PreferenceDomain
 {
 public:
@@ -45,7 +49,7 @@ public:
 
 private:
     void load();
-    VendorError setAsideMalformedFile();
+    VendorError setAsideMalformedFile(const std::string& file);
 
     std::string m_path;
     FileState m_state = FileState::Missing;
