@@ -9,7 +9,7 @@ namespace vendor
 // Text as XML 1.0 can hold it. XML holds only UTF-8 characters, and of those neither the
 // surrogates, U+FFFE, U+FFFF nor the control characters other than tab, line feed and carriage
 // return (NUL among them); a character reference cannot name them either. Every reader refuses
-// a file that holds one.
+// a file that holds one. No state: any thread may call these.
 class XmlText
 {
 public:
