@@ -15,19 +15,23 @@ set(BRENVIK_INSTALL_ROOT ${CMAKE_INSTALL_LIBDIR}/brenvik)
 
 add_compile_options(-Wall -Wextra -Werror -Wno-unused-parameter)
 
+# GCC's "undefined" leaves float-cast-overflow out (clang's has it): named on its own, so a
+# double that does not fit its integer is a report with either compiler, and every report ends
+# the run.
 if(BRENVIK_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
-                        -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+    add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 if(BRENVIK_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "BRENVIK_FUZZ needs clang (CC=clang CXX=clang++)")
     endif()
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow
+                        -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer
                         -Wno-unused-command-line-argument)
-    add_link_options(-fsanitize=address,undefined)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # A platform stand-in library that the plug-ins and the framework link: build/lib.

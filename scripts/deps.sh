@@ -11,7 +11,7 @@ BRENVIK_BUILD_PACKAGES=(
 BRENVIK_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libfuzzer-14-dev libclang-rt-14-dev
-    python3 python3-aiosmtpd python3-dbus openssl
+    python3 python3-aiosmtpd python3-dbus openssl libxml2-utils
     imagemagick valgrind adwaita-icon-theme
     xvfb xdotool x11-utils x11-xserver-utils
     xfce4-panel xfce4-sntray-plugin xfconf

@@ -1,19 +1,25 @@
 // The preference file as the program meets it: the vendor library reads the bytes as the
 // program's domain, every key the program reads is asked for as the program asks for it (the
 // value's class, then a text through a CFString as CFStringKWB.Str gives it, or a Boolean),
-// the program's save stores every key and writes the file, and the written file must give the
-// stored values back.
+// the program's save stores every key and writes the file. The written file must be XML that
+// an independent reader (Qt's) finds well-formed, whatever the input held in the keys the
+// program does not read, and must give the stored values back as XML holds them.
 #include "PreferenceDomain.h"
 #include "PreferenceKeys.h"
 #include "RuntimeText.h"
+#include "XmlText.h"
 
 #include <CoreFoundation/CoreFoundation.h>
+
+#include <QByteArray>
+#include <QXmlStreamReader>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -69,6 +75,24 @@ vendor::PreferenceValue savedValue(const brenvik::PreferenceKeys::Key& key, cons
     return std::holds_alternative<std::string>(read) ? read : vendor::PreferenceValue{std::string()};
 }
 
+// What the written file gives back of a saved value: a text as XML can hold it.
+vendor::PreferenceValue asWritten(const vendor::PreferenceValue& saved)
+{
+    if (const auto* text = std::get_if<std::string>(&saved))
+        return vendor::XmlText::writable(*text);
+    return saved;
+}
+
+bool isWellFormedXml(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QXmlStreamReader reader(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -86,10 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (domain.synchronize())
         return 0; // refused (too large once written): the old file stays
+    if (!isWellFormedXml(path))
+        std::abort(); // another program could not read the file
     vendor::PreferenceDomain written(path);
     std::size_t index = 0;
     for (const brenvik::PreferenceKeys::Key& key : brenvik::PreferenceKeys::keys()) {
-        if (written.value(key.name) != saved[index++])
+        if (written.value(key.name) != asWritten(saved[index++]))
             std::abort(); // the saved file does not give back what was saved
     }
     return 0;

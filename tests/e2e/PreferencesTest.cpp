@@ -1,9 +1,12 @@
 // A first start: the first-run window opens, "Done" in the preferences window stores all 21
-// keys, and the next start opens no first-run window.
+// keys, and the next start opens no first-run window. A preference file that a dotfile manager
+// links in, with texts XML cannot hold in keys the program does not read: "Done" writes the
+// linked file, which another reader accepts.
 #include "E2ETest.h"
 #include "FreeSpaceSamples.h"
 #include "TestApplication.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -114,6 +117,51 @@ TEST_F(PreferencesTest, DoneOnAFirstStartStoresAllKeysAndTheNextStartOpensNoWelc
     EXPECT_TRUE(windows().withTitle(program().pid(), kWelcomeTitle).isEmpty())
         << "first-run window on the second start";
     ASSERT_TRUE(quitThroughMenu(again));
+    EXPECT_EQ(program().exitCode(), 0);
+}
+
+// "Done" with the preference file a relative link into ~/dotfiles whose file holds, besides
+// settings, keys the program does not read with a NUL and a byte that is no UTF-8.
+TEST_F(PreferencesTest, DoneWritesThroughALinkedFileThatOtherReadersAccept)
+{
+    ASSERT_NO_FATAL_FAILURE(startDisplay());
+    const QString name = QFileInfo(program().preferencePath()).fileName();
+    const QString target = program().home() + QStringLiteral("/dotfiles/") + name;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+    ASSERT_TRUE(QDir().mkpath(program().configHome()));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+               "<key>FirstTime</key><string>nope</string>\n<key>UG</key><string>7.5</string>\n"
+               "<key>Notes</key><string>ab&#0;cd</string>\n<key>Latin1</key><string>caf\xE9</string>\n"
+               "</dict>\n</plist>\n");
+    file.close();
+    const QString linkText = QStringLiteral("../dotfiles/") + name;
+    ASSERT_TRUE(QFile::link(linkText, program().preferencePath()));
+
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    const QString service = waitForItem();
+    ASSERT_FALSE(service.isEmpty()) << "no status item registered";
+    ASSERT_TRUE(clickMenu(service, QStringLiteral("Preferences")));
+    const std::optional<DisplayWindows::Window> preferences =
+        waitForWindow(kPreferencesTitle, kPreferencesSize);
+    ASSERT_TRUE(preferences.has_value()) << "no preferences window";
+    ASSERT_TRUE(windows().click(*preferences, kDoneButtonCentre));
+    std::optional<QMap<QString, QVariant>> stored;
+    ASSERT_TRUE(TestApplication::waitUntil(
+        [&] {
+            stored = PreferenceFile::read(target);
+            return stored && stored->contains(QStringLiteral("SMTPport"));
+        },
+        5000))
+        << "\"Done\" wrote no file that Qt's XML reader accepts where the link points";
+
+    EXPECT_EQ(QFileInfo(program().preferencePath()).symLinkTarget(), QFileInfo(target).absoluteFilePath())
+        << "the link is still a link";
+    EXPECT_EQ(stored->value(QStringLiteral("UG")), QVariant(QStringLiteral("7.5")));
+    EXPECT_EQ(stored->value(QStringLiteral("Notes")), QVariant(QStringLiteral("ab\uFFFDcd")));
+    EXPECT_EQ(stored->value(QStringLiteral("Latin1")), QVariant(QStringLiteral("caf\uFFFD")));
+    ASSERT_TRUE(quitThroughMenu(service));
     EXPECT_EQ(program().exitCode(), 0);
 }
 

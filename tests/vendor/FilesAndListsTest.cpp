@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 #include "PropertyList.h"
 #include "VendorPlugins.h"
+#include "XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,8 @@ TEST(PropertyListReading, MalformedAndOversizedInputIsRefused)
 }
 
 // Files as editors write them, and text values that hold a NUL: the file reads, the value "v"
-// gives its text or none (a NUL), the value "k" after it is kept.
+// gives its text or none (a NUL), and holds the text with U+FFFD in each NUL's place; the value
+// "k" after it is kept.
 TEST(PropertyListReading, OddButWellFormedFilesAreRead)
 {
     const auto file = [](const std::string& value, const std::string& lineEnd = "\n") {
@@ -61,39 +63,79 @@ TEST(PropertyListReading, OddButWellFormedFilesAreRead)
                "\t<key>k</key><string>kept</string>" + lineEnd + "</dict>" + lineEnd + "</plist>" + lineEnd;
     };
     const std::string bom = "\xEF\xBB\xBF";
+    const std::string fffd = "\xEF\xBF\xBD";
     struct Case {
         const char* what;
         std::string bytes;
         std::optional<std::string> text;
+        std::string held;
     };
     const Case cases[] = {
-        {"byte order mark", bom + file("7.5"), "7.5"},
-        {"CRLF line ends", file("7.5", "\r\n"), "7.5"},
-        {"byte order mark and CRLF", bom + file("7.5", "\r\n"), "7.5"},
-        {"raw NUL at the end", file(std::string("7.5\0", 4)), std::nullopt},
-        {"raw NUL inside", file(std::string("a\0b", 3)), std::nullopt},
-        {"NUL reference", file("7.5&#0;"), std::nullopt},
-        {"NUL reference with zeros", file("&#000;7.5"), std::nullopt},
-        {"hexadecimal NUL reference", file("7&#x0;5"), std::nullopt},
-        {"upper-case hexadecimal NUL reference", file("7.5&#X00;"), std::nullopt},
-        {"NUL reference after a byte order mark", bom + file("&#0;"), std::nullopt},
-        {"other character references", file("&#65;&#x42;&#048;"), "AB0"},
-        {"an escaped ampersand before #0;", file("&amp;#0;"), "&#0;"},
+        {"byte order mark", bom + file("7.5"), "7.5", "7.5"},
+        {"CRLF line ends", file("7.5", "\r\n"), "7.5", "7.5"},
+        {"byte order mark and CRLF", bom + file("7.5", "\r\n"), "7.5", "7.5"},
+        {"raw NUL at the end", file(std::string("7.5\0", 4)), std::nullopt, "7.5" + fffd},
+        {"raw NUL inside", file(std::string("a\0b", 3)), std::nullopt, "a" + fffd + "b"},
+        {"NUL reference", file("7.5&#0;"), std::nullopt, "7.5" + fffd},
+        {"NUL reference with zeros", file("&#000;7.5"), std::nullopt, fffd + "7.5"},
+        {"hexadecimal NUL reference", file("7&#x0;5"), std::nullopt, "7" + fffd + "5"},
+        {"upper-case hexadecimal NUL reference", file("7.5&#X00;"), std::nullopt, "7.5" + fffd},
+        {"NUL reference after a byte order mark", bom + file("&#0;"), std::nullopt, fffd},
+        {"two NULs", file("&#0;a&#x0;b"), std::nullopt, fffd + "a" + fffd + "b"},
+        {"other character references", file("&#65;&#x42;&#048;"), "AB0", "AB0"},
+        {"an escaped ampersand before #0;", file("&amp;#0;"), "&#0;", "&#0;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto result = PropertyList::readDictionary(c.bytes);
         ASSERT_TRUE(result) << result.error().message;
-        EXPECT_EQ(PropertyList::textOf(plist_dict_get_item(result->get(), "v")), c.text);
-        EXPECT_EQ(PropertyList::textOf(plist_dict_get_item(result->get(), "k")), "kept");
+        EXPECT_EQ(result->text("v"), c.text);
+        EXPECT_EQ(PropertyList::textOf(plist_dict_get_item(result->values.get(), "v")), c.held);
+        EXPECT_EQ(result->text("k"), "kept");
     }
     auto types = PropertyList::readDictionary("<plist version=\"1.0\"><dict><key>b</key><true/>"
                                               "<key>n</key><integer>1</integer></dict></plist>");
     ASSERT_TRUE(types);
-    EXPECT_EQ(PropertyList::textOf(plist_dict_get_item(types->get(), "b")), std::nullopt);
-    EXPECT_EQ(PropertyList::textOf(plist_dict_get_item(types->get(), "n")), std::nullopt);
-    EXPECT_EQ(PropertyList::textOf(plist_dict_get_item(types->get(), "missing")), std::nullopt);
+    EXPECT_EQ(types->text("b"), std::nullopt);
+    EXPECT_EQ(types->text("n"), std::nullopt);
+    EXPECT_EQ(types->text("missing"), std::nullopt);
     EXPECT_FALSE(PropertyList::readDictionary(bom)) << "a byte order mark alone is an empty file";
+}
+
+// What XML cannot hold becomes U+FFFD, one for each character or maximal ill-formed part of the
+// UTF-8; everything else is kept as it is.
+TEST(XmlTexts, WhatXmlCannotHoldBecomesU_FFFD)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string writable;
+    };
+    const Case cases[] = {
+        {"plain text", "smtp.example.invalid <&>", "smtp.example.invalid <&>"},
+        {"tab, line feed, carriage return", "a\tb\nc\rd", "a\tb\nc\rd"},
+        {"every length of UTF-8", "\xC3\xBC \xE2\x98\x95 \xF0\x9D\x84\x9E \xF4\x8F\xBF\xBD",
+         "\xC3\xBC \xE2\x98\x95 \xF0\x9D\x84\x9E \xF4\x8F\xBF\xBD"},
+        {"a NUL and the text after it", std::string("ab\0cd", 5), "ab" + r + "cd"},
+        {"other C0 controls", "\x01x\x1By\x1F", r + "x" + r + "y" + r},
+        {"DEL and C1 controls are characters", "\x7F\xC2\x85", "\x7F\xC2\x85"},
+        {"U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF", r + r},
+        {"U+FFFD itself", r, r},
+        {"a lone surrogate", "\xED\xA0\x80s", r + r + r + "s"},
+        {"Latin-1 bytes", "caf\xE9 \xFF", "caf" + r + " " + r},
+        {"a sequence cut by the end", "a\xE2\x98", "a" + r},
+        {"a sequence cut by ASCII", "\xF0\x9D\x84z", r + "z"},
+        {"an overlong slash", "\xC0\xAF", r + r},
+        {"an overlong three-byte form", "\xE0\x80\xAF", r + r + r},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"a lone continuation byte", "\x80" "a", r + "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(vendor::XmlText::writable(c.text), c.writable);
+        EXPECT_EQ(vendor::XmlText::isWritable(c.text), c.text == c.writable);
+    }
 }
 
 TEST(AtomicFiles, SettingAsideNeverReplacesAnything)

@@ -6,6 +6,7 @@
 
 #include <plist/plist.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
@@ -146,7 +147,7 @@ TEST_F(Preferences, EachStoredTypeComesBackAsItsClass)
 
 TEST_F(Preferences, ValuesRoundTripThroughAFileOfMode0600)
 {
-    const std::string password = "p\xC3\xA4ss \"<&>\"\ttab\x01";
+    const std::string password = "p\xC3\xA4ss \"<&>\"\ttab";
     set("EmailPassword", key(password).get());
     set("ShowIcon", boolean(true).get());
     set("FirstTime", key("nope").get());
@@ -239,7 +240,68 @@ TEST_F(Preferences, TextsWithANulAreMissingAndTheRestOfTheFileIsRead)
     EXPECT_EQ(std::get<std::string>(reread.value("UG")), "10");
     EXPECT_EQ(std::get<std::string>(reread.value("SMTPport")), "587");
     EXPECT_NE(VendorPlugins::readFile(file()).find("<key>Kept</key>"), std::string::npos) << "an unread value is kept";
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(reread.value("Kept")));
+    EXPECT_EQ(std::get<std::string>(reread.value("Kept")), "a\xEF\xBF\xBD" "b") << "as XML can hold it";
+}
+
+// What another program makes of a file: python3's plistlib as JSON (non-ASCII as \u escapes),
+// or "refused" when it cannot read it; and whether xmllint finds it well-formed.
+std::string readByPython(const fs::path& file)
+{
+    const std::string command =
+        "/usr/bin/python3 -c 'import json, plistlib, sys\n"
+        "try:\n print(json.dumps(plistlib.load(open(sys.argv[1], \"rb\")), sort_keys=True))\n"
+        "except Exception:\n print(\"refused\")' '" + file.string() + "'";
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+bool wellFormedForXmllint(const fs::path& file)
+{
+    return std::system(("xmllint --noout '" + file.string() + "' 2>/dev/null").c_str()) == 0;
+}
+
+// Keys the program does not manage, holding what libplist reads but XML cannot hold: the save
+// writes a file that other readers accept, each unwritable character (or damaged UTF-8 part) as
+// U+FFFD and the rest of the text kept, also after a NUL.
+TEST_F(Preferences, ASaveIsWellFormedXmlThatOtherReadersAccept)
+{
+    writeFile(file(), std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n") +
+                          "<key>Nul</key><string>ab&#0;cd</string>\n"
+                          "<key>RawNul</key><string>" + std::string("ab\0cd", 5) + "</string>\n"
+                          "<key>Latin1</key><string>caf\xE9 \xFF!</string>\n"
+                          "<key>Controls</key><string>x&#1;y\x1B\tz\n</string>\n"
+                          "<key>Surrogate</key><string>&#xD800;s</string>\n"
+                          "<key>NotCharacters</key><string>&#xFFFE;&#xFFFF;</string>\n"
+                          "<key>Cut</key><string>\xE2\x98</string>\n"
+                          "<key>k&#2;ey</key><string>v</string>\n"
+                          "<key>Nested</key><array><dict><key>n</key><string>a&#1;</string></dict></array>\n"
+                          "<key>Kept</key><string>Gr\xC3\xBC\xC3\x9F \xE2\x98\x95 \xF0\x9D\x84\x9E</string>\n"
+                          "</dict>\n</plist>\n");
+    ASSERT_TRUE(copy("Kept"));
+    set("UG", key("10").get());
+    ASSERT_TRUE(synchronize());
+
+    EXPECT_TRUE(wellFormedForXmllint(file()));
+    EXPECT_EQ(readByPython(file()),
+              "{\"Controls\": \"x\\ufffdy\\ufffd\\tz\\n\", \"Cut\": \"\\ufffd\", \"Kept\": \"Gr\\u00fc\\u00df \\u2615 "
+              "\\ud834\\udd1e\", \"Latin1\": \"caf\\ufffd \\ufffd!\", \"Nested\": [{\"n\": \"a\\ufffd\"}], \"NotCharacters\": "
+              "\"\\ufffd\\ufffd\", \"Nul\": \"ab\\ufffdcd\", \"RawNul\": \"ab\\ufffdcd\", \"Surrogate\": "
+              "\"\\ufffd\\ufffd\\ufffds\", \"UG\": \"10\", \"k\\ufffdey\": \"v\"}\n");
+    vendor::PreferenceDomain reread(file().string());
+    EXPECT_EQ(std::get<std::string>(reread.value("Nul")), "ab\xEF\xBF\xBD" "cd") << "the text after the NUL is kept";
+
+    // A text the program itself stores is written the same way.
+    set("EmailPassword", key(std::string("pa\x01ss")).get());
+    ASSERT_TRUE(synchronize());
+    EXPECT_TRUE(wellFormedForXmllint(file()));
+    EXPECT_EQ(std::get<std::string>(vendor::PreferenceDomain(file().string()).value("EmailPassword")),
+              "pa\xEF\xBF\xBDss");
 }
 
 TEST_F(Preferences, AFolderInTheFilesPlaceMakesSynchronizeFail)

@@ -4,6 +4,7 @@
 #include "BoundedFile.h"
 #include "Host.h"
 #include "UserFolders.h"
+#include "XmlText.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -33,7 +34,7 @@ double numberOf(plist_t node)
 plist_t nodeOf(const PreferenceValue& value)
 {
     if (const auto* text = std::get_if<std::string>(&value))
-        return plist_new_string(text->c_str());
+        return plist_new_string(XmlText::writable(*text).c_str());
     if (const auto* flag = std::get_if<bool>(&value))
         return plist_new_bool(*flag ? 1 : 0);
     if (const auto* number = std::get_if<double>(&value))
@@ -70,13 +71,14 @@ void PreferenceDomain::load()
         Host::warn("preferences read as empty: " + text.error().message);
         return;
     }
-    Result<PlistPtr> dictionary = PropertyList::readDictionary(*text);
+    Result<PropertyList::Dictionary> dictionary = PropertyList::readDictionary(*text);
     if (!dictionary) {
         m_state = FileState::Malformed;
         Host::warn("preferences read as empty: " + m_path + ": " + dictionary.error().message);
         return;
     }
-    m_values = std::move(*dictionary);
+    m_values = std::move(dictionary->values);
+    m_textsWithNul = std::move(dictionary->keysOfTextsWithNul);
     m_state = FileState::Read;
 }
 
@@ -85,9 +87,9 @@ PreferenceValue PreferenceDomain::value(const std::string& key) const
     plist_t node = plist_dict_get_item(m_values.get(), key.c_str());
     switch (node ? plist_get_node_type(node) : PLIST_NONE) {
     case PLIST_STRING: {
-        // A text that holds a NUL counts as a value of another type, so its key's default applies.
+        // A text that held a NUL counts as a value of another type, so its key's default applies.
         std::optional<std::string> text = PropertyList::textOf(node);
-        return text ? PreferenceValue{std::move(*text)} : PreferenceValue{};
+        return text && !m_textsWithNul.contains(key) ? PreferenceValue{std::move(*text)} : PreferenceValue{};
     }
     case PLIST_BOOLEAN: {
         uint8_t flag = 0;
@@ -102,6 +104,7 @@ PreferenceValue PreferenceDomain::value(const std::string& key) const
 
 void PreferenceDomain::setValue(const std::string& key, const PreferenceValue& value)
 {
+    m_textsWithNul.erase(key);
     if (plist_t node = nodeOf(value))
         plist_dict_set_item(m_values.get(), key.c_str(), node);
     else if (plist_dict_get_item(m_values.get(), key.c_str()))
@@ -109,13 +112,13 @@ void PreferenceDomain::setValue(const std::string& key, const PreferenceValue& v
     m_pending = true;
 }
 
-VendorError PreferenceDomain::setAsideMalformedFile()
+VendorError PreferenceDomain::setAsideMalformedFile(const std::string& file)
 {
     struct stat info {
     };
-    if (::lstat(m_path.c_str(), &info) != 0 && errno == ENOENT)
+    if (::lstat(file.c_str(), &info) != 0 && errno == ENOENT)
         return {}; // gone meanwhile: nothing to keep
-    Result<std::string> keptAt = AtomicFile::setAside(m_path, "malformed-" + utcStamp());
+    Result<std::string> keptAt = AtomicFile::setAside(file, "malformed-" + utcStamp());
     if (!keptAt)
         return keptAt.error();
     Host::warn("the unreadable preferences were kept as " + *keptAt);
@@ -130,8 +133,12 @@ VendorError PreferenceDomain::synchronize()
         return {};
     if (VendorError error = UserFolders::makeFolders(AtomicFile::folderOf(m_path), 0700))
         return error;
+    // A link (as dotfile managers make) stays a link: the file it names is replaced.
+    const Result<std::string> file = AtomicFile::finalTarget(m_path);
+    if (!file)
+        return file.error();
     if (m_state == FileState::Malformed) {
-        if (VendorError error = setAsideMalformedFile())
+        if (VendorError error = setAsideMalformedFile(*file))
             return error;
         m_state = FileState::Missing;
     }
@@ -139,8 +146,9 @@ VendorError PreferenceDomain::synchronize()
     const std::string xml = PropertyList::toXml(m_values.get());
     if (xml.size() > kMaxFileBytes)
         return VendorError::make(VendorErrorCode::TooLarge, m_path + ": " + std::to_string(xml.size()) + " bytes to write");
-    if (VendorError error = AtomicFile::write(m_path, xml, kFileMode))
+    if (VendorError error = AtomicFile::write(*file, xml, kFileMode))
         return error;
+    m_textsWithNul.clear(); // the file holds them now with U+FFFD in the NUL's place
     m_state = FileState::Read;
     m_pending = false;
     return {};

@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@ namespace
 {
 
 constexpr int kMaxSetAsideAttempts = 1000;
+constexpr int kMaxLinksInARow = 40; // as the kernel follows them
 
 VendorError writeFailure(const std::string& what, int error)
 {
@@ -70,6 +72,26 @@ int renameNoReplace(const std::string& from, const std::string& to)
 }
 
 } // namespace
+
+Result<std::string> AtomicFile::finalTarget(const std::string& path)
+{
+    std::string current = path;
+    for (int links = 0; links <= kMaxLinksInARow; ++links) {
+        struct stat info {
+        };
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current; // no link (or nothing at all): writing goes here
+        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0)
+            return writeFailure(current, errno);
+        if (static_cast<std::size_t>(length) == target.size())
+            return writeFailure(current, ENAMETOOLONG); // the link changed while it was read
+        target.resize(static_cast<std::size_t>(length));
+        current = target.starts_with('/') ? target : folderOf(current) + "/" + target;
+    }
+    return writeFailure(path, ELOOP);
+}
 
 std::string AtomicFile::folderOf(const std::string& path)
 {

@@ -24,6 +24,12 @@ public:
     // never replacing anything, and syncs the folder. Gives the new path.
     static Result<std::string> setAside(const std::string& path, const std::string& suffix);
 
+    // The path of the file that a chain of symbolic links starting at `path` finally names (a
+    // relative link counts from the link's own folder); `path` itself when it is no link. The
+    // file need not exist: a dangling link gives the path it names. Errors: WriteFailed for a
+    // link that cannot be read, and for more than 40 links in a row (a loop).
+    static Result<std::string> finalTarget(const std::string& path);
+
     // The folder part of a path ("." for a bare name).
     static std::string folderOf(const std::string& path);
 };

@@ -61,8 +61,7 @@ std::string RunningProgram::bundleIdentifier() const
     if (!m_bundle.empty()) {
         if (auto text = BoundedFile::read(m_bundle + "/Contents/Info.plist", kMaxInfoPlistBytes)) {
             if (auto info = PropertyList::readDictionary(*text)) {
-                std::string identifier =
-                    PropertyList::textOf(plist_dict_get_item(info->get(), "CFBundleIdentifier")).value_or("");
+                std::string identifier = info->text("CFBundleIdentifier").value_or("");
                 if (!identifier.empty())
                     return identifier;
             }

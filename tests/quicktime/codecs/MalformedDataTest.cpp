@@ -162,6 +162,43 @@ TEST(DamagedData, TiffDirectoryLoopEnds)
     EXPECT_TRUE(!count.ok() || *count == 1);
 }
 
+// An 8-bit RLE BMP of `width` x 1 pixels, two palette colours, and these pixel codes.
+std::vector<uint8_t> rle8Bmp(int width, const std::vector<uint8_t>& codes)
+{
+    std::vector<uint8_t> b(14 + 40 + 8, 0);
+    b[0] = 'B', b[1] = 'M';
+    put32le(b, 10, uint32_t(b.size()));
+    put32le(b, 14, 40);
+    put32le(b, 18, uint32_t(width));
+    put32le(b, 22, 1);
+    b[26] = 1, b[28] = 8, b[30] = 1; // one plane, 8 bits, RLE8
+    put32le(b, 46, 2);
+    put32le(b, 54, 0x000000FF); // colour 0 blue
+    put32le(b, 58, 0x00FF0000); // colour 1 red
+    b.insert(b.end(), codes.begin(), codes.end());
+    return b;
+}
+
+// Runs and deltas that go on past the right edge are dropped there: a line of 2^31 pixels and
+// more (17 MB of runs) neither overflows the column nor costs billions of steps.
+TEST(DamagedData, BmpRunsPastTheEdgeStopThere)
+{
+    std::vector<uint8_t> codes = {2, 1, 0, 2, 255, 0}; // two red pixels, a delta far to the right
+    const std::size_t runs = (std::size_t(1) << 31) / 255 + 1;
+    codes.reserve(codes.size() + runs * 2 + 2);
+    for (std::size_t i = 0; i < runs; ++i)
+        codes.insert(codes.end(), {255, 0});
+    codes.insert(codes.end(), {0, 1}); // end of bitmap
+    const std::vector<uint8_t> bytes = rle8Bmp(3, codes);
+    std::unique_ptr<ImageDecoder> decoder = formatForFileType(kQTFileTypeBMP)->makeDecoder(bytes, {});
+    PixelImage pixels;
+    ASSERT_EQ(decoder->decode(0, pixels, nullptr), noErr);
+    const uint8_t* row = pixels.row(0);
+    EXPECT_EQ(getU32BE(row), 0xFFFF0000u);
+    EXPECT_EQ(getU32BE(row + 4), 0xFFFF0000u);
+    EXPECT_EQ(getU32BE(row + 8), 0u) << "a pixel no code set stays clear";
+}
+
 // Limits are checked before pixels are allocated.
 TEST(DamagedData, LimitsAreErrors)
 {

@@ -1,6 +1,7 @@
 #include "BmpDecoder.h"
 
 #include "ByteReader.h"
+#include "Resolution.h"
 
 #include "QuickTime/ImageCompression.h"
 
@@ -229,12 +230,8 @@ Result<ImageInfo> BmpDecoder::info(uint32_t index)
     info.height = h.height;
     info.hasAlpha = h.bits >= 16 && h.masks[3] != 0;
     info.depth = info.hasAlpha ? 32 : h.bits == 32 ? 24 : h.bits;
-    auto dpi = [](uint32_t perMetre) {
-        const double value = perMetre * 0.0254;
-        return value >= 1 && value < 32767 ? Fixed(value * 65536 + 0.5) : Fixed(72 << 16);
-    };
-    info.hRes = dpi(h.xPerMetre);
-    info.vRes = dpi(h.yPerMetre);
+    info.hRes = fixedResolutionPerMetre(h.xPerMetre);
+    info.vRes = fixedResolutionPerMetre(h.yPerMetre);
     info.codecName = "BMP";
     info.codecType = fourCC("WRLE");
     return info;
@@ -281,7 +278,9 @@ OSErr BmpDecoder::Context::readPlain(PixelImage& out, ProgressSink* progress)
 }
 
 // RLE8 and RLE4: runs and absolute stretches, with end-of-line, end-of-bitmap and delta
-// escapes; every write is checked against the image and every read against the data.
+// escapes; every write is checked against the image and every read against the data. Pixels
+// beyond the right edge are dropped and x stops at the edge, so that a line of endless runs
+// costs no more than its bytes and never carries x past what an int holds.
 OSErr BmpDecoder::Context::readRle(PixelImage& out, ProgressSink* progress)
 {
     const Header& h = header;
@@ -307,7 +306,7 @@ OSErr BmpDecoder::Context::readRle(PixelImage& out, ProgressSink* progress)
         if (!in.readU8(count) || !in.readU8(value))
             return codecBadDataErr;
         if (count > 0) {
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < count && x < h.width; ++i)
                 put(four ? ((i % 2 == 0) ? value >> 4 : value & 0x0F) : value);
             continue;
         }
@@ -322,14 +321,14 @@ OSErr BmpDecoder::Context::readRle(PixelImage& out, ProgressSink* progress)
             uint8_t dx = 0, dy = 0;
             if (!in.readU8(dx) || !in.readU8(dy))
                 return codecBadDataErr;
-            x += dx;
+            x = std::min(x + dx, h.width);
             row += dy;
         } else {
             const std::size_t bytes = four ? (value + 1u) / 2u : value;
             std::span<const uint8_t> run;
             if (!in.readSpan(bytes, run) || !in.skip(bytes % 2))
                 return codecBadDataErr;
-            for (int i = 0; i < value; ++i)
+            for (int i = 0; i < value && x < h.width; ++i)
                 put(four ? ((i % 2 == 0) ? run[std::size_t(i / 2)] >> 4 : run[std::size_t(i / 2)] & 0x0F)
                          : run[std::size_t(i)]);
         }

@@ -2,6 +2,7 @@
 
 #include "ByteReader.h"
 #include "ColorQuantizer.h"
+#include "Resolution.h"
 
 #include "QuickTime/ImageCompression.h"
 
@@ -11,11 +12,6 @@ namespace {
 
 constexpr uint32_t kV4HeaderSize = 108;
 constexpr uint32_t kInfoHeaderSize = 40;
-
-uint32_t perMetre(Fixed dpi)
-{
-    return uint32_t(double(dpi) / 65536.0 / 0.0254 + 0.5);
-}
 
 struct Plan {
     int bits = 24;
@@ -41,8 +37,8 @@ void putHeaders(std::vector<uint8_t>& out, const PixelView& image, const EncodeO
     putU16LE(out, uint32_t(plan.bits));
     putU32LE(out, plan.bits == 32 ? 3 : 0); // BI_BITFIELDS for 32 bits
     putU32LE(out, uint32_t(plan.rowBytes * uint64_t(image.height)));
-    putU32LE(out, perMetre(options.hRes));
-    putU32LE(out, perMetre(options.vRes));
+    putU32LE(out, dotsPerMetre(options.hRes));
+    putU32LE(out, dotsPerMetre(options.vRes));
     putU32LE(out, plan.paletteEntries);
     putU32LE(out, 0);
     if (plan.headerSize == kV4HeaderSize) {

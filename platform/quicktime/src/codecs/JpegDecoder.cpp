@@ -2,6 +2,7 @@
 
 #include "ExifBlock.h"
 #include "JpegSupport.h"
+#include "Resolution.h"
 #include "TextKeys.h"
 
 #include "QuickTime/ImageCompression.h"
@@ -28,12 +29,12 @@ struct Session {
     }
 };
 
+// Unit 0 gives only the pixels' aspect ratio; 2 is dots per centimetre.
 Fixed densityToDpi(int unit, int density)
 {
-    if (density <= 0 || unit == 0)
+    if (unit == 0)
         return 72 << 16;
-    const double dpi = unit == 2 ? density * 2.54 : density;
-    return Fixed(dpi * 65536.0 + 0.5);
+    return fixedResolution(unit == 2 ? density * 2.54 : density);
 }
 
 void cmykRowToArgb(const uint8_t* cmyk, uint8_t* argb, int width, bool inverted)

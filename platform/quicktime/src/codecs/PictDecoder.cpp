@@ -2,6 +2,7 @@
 
 #include "ByteReader.h"
 #include "QuickDrawSupport.h"
+#include "Resolution.h"
 
 #include "Carbon/MacMemory.h"
 #include "Carbon/QuickDraw.h"
@@ -78,9 +79,10 @@ OSErr PictDecoder::Context::readHeader()
     header.height = height;
     header.depth = 32;
     header.hasAlpha = true;
-    const bool extended = version == 0xFFFE && hRes > 0 && vRes > 0 && hRes < 0x7FFF0000u && vRes < 0x7FFF0000u;
-    header.hRes = extended ? Fixed(hRes) : Fixed(72 << 16);
-    header.vRes = extended ? Fixed(vRes) : Fixed(72 << 16);
+    // Only the extended header (version -2) gives a resolution.
+    const bool extended = version == 0xFFFE;
+    header.hRes = extended ? checkedResolution(Fixed(hRes)) : Fixed(72 << 16);
+    header.vRes = extended ? checkedResolution(Fixed(vRes)) : Fixed(72 << 16);
     header.codecName = "Apple Picture";
     header.codecType = fourCC("PICT");
     headerRead = true;

@@ -4,6 +4,7 @@
 #include "Inflate.h"
 #include "PngFastReader.h"
 #include "PngLibpngReader.h"
+#include "Resolution.h"
 #include "TextKeys.h"
 
 #include "QuickTime/ImageCompression.h"
@@ -63,12 +64,6 @@ int descriptionDepth(const Header& header)
     if (header.colorType == 0)
         return 32 + std::min(header.bitDepth, 8);
     return 24;
-}
-
-Fixed dotsPerInch(uint32_t perMetre)
-{
-    const double dpi = double(perMetre) * 0.0254;
-    return dpi > 0 && dpi < 32767 ? Fixed(dpi * 65536.0 + 0.5) : Fixed(72 << 16);
 }
 
 } // namespace
@@ -153,8 +148,8 @@ OSErr PngDecoder::Context::walkChunks(Metadata* metadata)
         if (type == chunkType("tRNS"))
             header.hasTransparency = true;
         if (type == chunkType("pHYs") && length == 9 && body[8] == 1) {
-            header.hRes = dotsPerInch(getU32BE(body.data()));
-            header.vRes = dotsPerInch(getU32BE(body.data() + 4));
+            header.hRes = fixedResolutionPerMetre(getU32BE(body.data()));
+            header.vRes = fixedResolutionPerMetre(getU32BE(body.data() + 4));
         }
         if (!metadata)
             continue;

@@ -1,5 +1,6 @@
 #include "PngEncoder.h"
 
+#include "Resolution.h"
 #include "TextKeys.h"
 
 #include "QuickTime/ImageCompression.h"
@@ -45,11 +46,6 @@ void onError(png_structp png, png_const_charp)
 
 void onWarning(png_structp, png_const_charp) {}
 
-uint32_t perMetre(Fixed dpi)
-{
-    return uint32_t(double(dpi) / 65536.0 / 0.0254 + 0.5);
-}
-
 uint8_t grey(const uint8_t* argb)
 {
     return uint8_t((argb[1] * 77 + argb[2] * 150 + argb[3] * 29 + 128) >> 8);
@@ -86,7 +82,7 @@ OSErr writeImage(png_structp png, png_infop info, PngWrite& write, const PixelVi
     png_set_IHDR(png, info, uint32_t(image.width), uint32_t(image.height), 8, colorType,
                  interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_pHYs(png, info, perMetre(options.hRes), perMetre(options.vRes), PNG_RESOLUTION_METER);
+    png_set_pHYs(png, info, dotsPerMetre(options.hRes), dotsPerMetre(options.vRes), PNG_RESOLUTION_METER);
     if (!write.pngTexts.empty())
         png_set_text(png, info, write.pngTexts.data(), int(write.pngTexts.size()));
     const std::vector<uint8_t>& profile = options.metadata.iccProfile;

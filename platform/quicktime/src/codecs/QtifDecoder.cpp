@@ -3,6 +3,7 @@
 #include "ByteReader.h"
 #include "CodecTable.h"
 #include "DescriptionRecord.h"
+#include "Resolution.h"
 
 #include "QuickTime/ImageCompression.h"
 
@@ -99,8 +100,8 @@ Result<ImageInfo> QtifDecoder::info(uint32_t index)
     info.height = c.facts.height;
     info.depth = c.facts.depth;
     info.hasAlpha = c.facts.depth == 32;
-    info.hRes = c.facts.hRes;
-    info.vRes = c.facts.vRes;
+    info.hRes = checkedResolution(c.facts.hRes);
+    info.vRes = checkedResolution(c.facts.vRes);
     info.codecType = c.facts.codecType;
     info.codecName = c.facts.name.empty() ? findCodec(c.facts.codecType)->name : c.facts.name;
     return info;

@@ -1,5 +1,6 @@
 #include "TiffDecoder.h"
 
+#include "Resolution.h"
 #include "TextKeys.h"
 #include "TiffStream.h"
 
@@ -65,10 +66,9 @@ Fixed resolutionOf(TIFF* tiff, ttag_t tag)
     float value = 0;
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (!TIFFGetField(tiff, tag, &value) || !(value > 0) || value > 32767)
+    if (!TIFFGetField(tiff, tag, &value))
         return 72 << 16;
-    const double dpi = unit == RESUNIT_CENTIMETER ? value * 2.54 : value;
-    return dpi > 32767 ? Fixed(72 << 16) : Fixed(dpi * 65536.0 + 0.5);
+    return fixedResolution(unit == RESUNIT_CENTIMETER ? value * 2.54 : value);
 }
 
 // libtiff's RGBA interface gives alpha multiplied in; ARGB here holds it straight.
