@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -107,6 +109,35 @@ int PanelStrip::redPixels(const QRect& area) const
     return countPixels(area, [](QColor p) {
         return p.red() >= 100 && p.red() >= 2 * std::max(p.green(), p.blue());
     });
+}
+
+double PanelStrip::standOut(const QRect& area) const
+{
+    std::vector<double> contrasts;
+    countPixels(area, [&](QColor p) {
+        contrasts.push_back(contrastRatio(p, m_background));
+        return false;
+    });
+    if (contrasts.empty())
+        return 1;
+    const size_t tenth = std::max<size_t>(1, contrasts.size() / 10);
+    std::nth_element(contrasts.begin(), contrasts.begin() + long(tenth - 1), contrasts.end(),
+                     std::greater<double>());
+    return contrasts[tenth - 1];
+}
+
+double PanelStrip::lightnessDifference(const PanelStrip& other, const QRect& area,
+                                       double ratio) const
+{
+    const QRect inside = area.intersected(m_image.rect()).intersected(other.m_image.rect());
+    if (inside.isEmpty())
+        return 0;
+    int differing = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            differing += contrastRatio(m_image.pixelColor(x, y), other.m_image.pixelColor(x, y)) >= ratio;
+    }
+    return double(differing) / (inside.width() * inside.height());
 }
 
 double PanelStrip::relativeLuminance(QColor colour)

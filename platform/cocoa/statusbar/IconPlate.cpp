@@ -37,18 +37,19 @@ void IconPlate::paintAlert(QPainter& painter, int side, const QColor& fill)
                  std::max(0.5, side / 8.0 - ring), fill);
 }
 
-// A stem over a dot, three quarters of the square high and over a fifth of it wide: heavy enough
-// to stand out from a dark panel as much as a light picture would. From five pixels wide the stem
-// narrows toward the dot and the dot is round, as in a typeface.
+// A stem over a dot, as high as the plate inside its ring leaves room for with a margin as wide
+// as the ring, and a quarter of the square wide: heavy enough to stand out from a dark panel as
+// much as a light picture does, also where a panel shrinks the icon. From eight pixels wide the
+// stem narrows toward the dot and the dot is round, as in a typeface.
 void IconPlate::paintExclamation(QPainter& painter, int side, const QColor& color)
 {
-    const int width = std::max(2, int(std::lround(side * 0.22)));
-    const int height = side * 3 / 4;
-    const int gap = std::max(1, width / 2);
+    const int width = std::max(2, int(std::lround(side * 0.25)));
+    const int height = side - 4 * insetAt(side);
+    const int gap = std::max(1, width / 3);
     const int stem = height - width - gap;
     const int top = (side - height) / 2;
     const int left = (side - width) / 2;
-    const bool shaped = width >= 5;
+    const bool shaped = width >= 8;
     const qreal foot = shaped ? width * 0.8 : width;
     const qreal centre = left + width / 2.0;
     QPainterPath mark;
