@@ -1,5 +1,7 @@
 #include "PanelStrip.h"
 
+#include "IconPixels.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -118,12 +120,7 @@ double PanelStrip::standOut(const QRect& area) const
         contrasts.push_back(contrastRatio(p, m_background));
         return false;
     });
-    if (contrasts.empty())
-        return 1;
-    const size_t tenth = std::max<size_t>(1, contrasts.size() / 10);
-    std::nth_element(contrasts.begin(), contrasts.begin() + long(tenth - 1), contrasts.end(),
-                     std::greater<double>());
-    return contrasts[tenth - 1];
+    return IconPixels::reachedByATenth(std::move(contrasts));
 }
 
 double PanelStrip::lightnessDifference(const PanelStrip& other, const QRect& area,

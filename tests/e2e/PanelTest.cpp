@@ -23,9 +23,11 @@ constexpr int kLegiblePixels = 30;
 // The warning colour must show as more than a stray pixel or two.
 constexpr int kWarningPixels = 6;
 // Without its hue, the warning icon still differs from the normal one: over a good part of the
-// icon, one is lighter or darker than the other by a contrast of 2:1.
+// icon one is lighter or darker than the other by a contrast of 2:1. The text and the ring round
+// the plate are alike in both, so what differs is the plate between the strokes (about a quarter
+// of an icon the panel shrinks to 18 pixels).
 constexpr double kLighterOrDarker = 2.0;
-constexpr double kToldApart = 0.25;
+constexpr double kToldApart = 0.15;
 // The program under valgrind takes long to start.
 constexpr int kItemTimeoutMs = 90000;
 constexpr int kDrawTimeoutMs = 20000;

@@ -196,6 +196,11 @@ double IconPixels::standOut(const QImage& icon, const QColor& panel)
         for (int x = 0; x < drawn.width(); ++x)
             contrasts.push_back(Contrast::ratio(drawn.pixelColor(x, y), panel));
     }
+    return reachedByATenth(std::move(contrasts));
+}
+
+double IconPixels::reachedByATenth(std::vector<double> contrasts)
+{
     if (contrasts.empty())
         return 1;
     const size_t tenth = std::max<size_t>(1, contrasts.size() / 10);

@@ -45,6 +45,8 @@ public:
     // least a tenth of the square reaches, the icon drawn over the panel. A tenth is a large
     // element: a plate, a ring round it, the strokes of its figure; not a glyph's edge.
     static double standOut(const QImage& icon, const QColor& panel);
+    // The contrast that at least a tenth of `contrasts`, one per pixel, reach; 1 for none.
+    static double reachedByATenth(std::vector<double> contrasts);
     // The share of the square in which two icons, each drawn over `panel`, differ in lightness by
     // at least `ratio` (WCAG's contrast of the two pixels): what still tells them apart in grey.
     static double lightnessDifference(const QImage& first, const QImage& second,
