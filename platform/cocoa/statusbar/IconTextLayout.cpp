@@ -231,7 +231,7 @@ IconTextLayout IconTextLayout::fittedTo(int side, const Heights& need) const
     if (m_lineEnds.empty() || side <= 0)
         return *this;
     IconTextLayout whole = fittedWhole(side);
-    if (whole.reaches(need) || !m_unitMayShrink || m_unit.empty())
+    if (whole.reaches(need) || !m_unitMayShrink || m_unit.empty() || m_digitsPerPixel <= 0)
         return whole;
     IconTextLayout small = fittedWithSmallUnit(side, need);
     return small.reaches(need) ? small : whole;
