@@ -38,9 +38,8 @@ QImage blankSquare(int side)
     return canvas;
 }
 
-// What a glance needs: digits half of a 16-pixel square high, and from there up at least as
-// high as two digits over their unit, the form most figures took, were drawn in earlier
-// versions (three eighths of the square); letters of a unit five sixteenths.
+// What a glance needs: digits 8 pixels high in a 16-pixel square, from there up three eighths of
+// the side (9 at 22, 18 at 48); the letters of a unit that must show, five sixteenths.
 Heights neededAt(int side)
 {
     return {std::max(8, (side * 3 + 7) / 8), std::max(5, (side * 5 + 15) / 16)};
