@@ -6,7 +6,7 @@ BRENVIK_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-wayland
     libplist-dev libpng-dev libdeflate-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libpulse-dev
-    dbus dbus-bin fonts-liberation2
+    dbus dbus-bin fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
 )
 BRENVIK_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev

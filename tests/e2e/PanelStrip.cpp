@@ -1,11 +1,15 @@
 #include "PanelStrip.h"
 
+#include "IconPixels.h"
+
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -107,6 +111,30 @@ int PanelStrip::redPixels(const QRect& area) const
     return countPixels(area, [](QColor p) {
         return p.red() >= 100 && p.red() >= 2 * std::max(p.green(), p.blue());
     });
+}
+
+double PanelStrip::standOut(const QRect& area) const
+{
+    std::vector<double> contrasts;
+    countPixels(area, [&](QColor p) {
+        contrasts.push_back(contrastRatio(p, m_background));
+        return false;
+    });
+    return IconPixels::reachedByATenth(std::move(contrasts));
+}
+
+double PanelStrip::lightnessDifference(const PanelStrip& other, const QRect& area,
+                                       double ratio) const
+{
+    const QRect inside = area.intersected(m_image.rect()).intersected(other.m_image.rect());
+    if (inside.isEmpty())
+        return 0;
+    int differing = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            differing += contrastRatio(m_image.pixelColor(x, y), other.m_image.pixelColor(x, y)) >= ratio;
+    }
+    return double(differing) / (inside.width() * inside.height());
 }
 
 double PanelStrip::relativeLuminance(QColor colour)

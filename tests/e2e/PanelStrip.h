@@ -26,6 +26,12 @@ public:
     int inkColours(const QRect& area) const;
     // How many pixels of `area` read as red: a warning drawn in red over anything.
     int redPixels(const QRect& area) const;
+    // How much `area` stands out from the background: the contrast that at least a tenth of its
+    // pixels reach, so a large element (a plate, a figure's strokes), not an edge.
+    double standOut(const QRect& area) const;
+    // The share of `area` in which this picture and `other` differ in lightness by at least
+    // `ratio`: what tells two looks apart without their hues.
+    double lightnessDifference(const PanelStrip& other, const QRect& area, double ratio) const;
 
     static double relativeLuminance(QColor colour);
     static double contrastRatio(QColor a, QColor b);

@@ -22,6 +22,12 @@ constexpr double kTextContrast = 4.5;
 constexpr int kLegiblePixels = 30;
 // The warning colour must show as more than a stray pixel or two.
 constexpr int kWarningPixels = 6;
+// Without its hue, the warning icon still differs from the normal one: over a good part of the
+// icon one is lighter or darker than the other by a contrast of 2:1. The text and the ring round
+// the plate are alike in both, so what differs is the plate between the strokes (about a quarter
+// of an icon the panel shrinks to 18 pixels).
+constexpr double kLighterOrDarker = 2.0;
+constexpr double kToldApart = 0.15;
 // The program under valgrind takes long to start.
 constexpr int kItemTimeoutMs = 90000;
 constexpr int kDrawTimeoutMs = 20000;
@@ -150,12 +156,23 @@ TEST_F(PanelTest, FreeSpaceReadsWithLabelsHiddenAndShownAndTheWarningShows)
     expectReadable(shownWarning, rightFrom(shownWarning.itemArea(), warningIcon.right() + 1),
                    "labels shown, warning");
 
-    // The warning shows in the icon, also where the label beside it is in the panel's colour.
+    // The warning shows in the icon, also where the label beside it is in the panel's colour:
+    // in red, standing out at least as much as the normal icon, and in another lightness, so
+    // that it shows without its hue too.
+    const QRect shownIcon = leftOf(shown.itemArea(), labelStart);
+    const QRect shownWarningIcon = leftOf(shownWarning.itemArea(), warningIcon.right() + 1);
     EXPECT_GE(hiddenWarning.redPixels(warningIcon), hidden.redPixels(icon) + kWarningPixels)
         << "labels hidden: the warning look does not show";
-    EXPECT_GE(shownWarning.redPixels(leftOf(shownWarning.itemArea(), warningIcon.right() + 1)),
-              shown.redPixels(leftOf(shown.itemArea(), labelStart)) + kWarningPixels)
+    EXPECT_GE(shownWarning.redPixels(shownWarningIcon), shown.redPixels(shownIcon) + kWarningPixels)
         << "labels shown: the warning look does not show in the icon";
+    EXPECT_GE(hiddenWarning.standOut(warningIcon), hidden.standOut(icon)) << "labels hidden";
+    EXPECT_GE(shownWarning.standOut(shownWarningIcon), shown.standOut(shownIcon)) << "labels shown";
+    EXPECT_GE(hiddenWarning.lightnessDifference(hidden, warningIcon, kLighterOrDarker),
+              kToldApart)
+        << "labels hidden: the warning differs from the normal icon by its hue alone";
+    EXPECT_GE(shownWarning.lightnessDifference(shown, shownWarningIcon, kLighterOrDarker),
+              kToldApart)
+        << "labels shown: the warning differs from the normal icon by its hue alone";
 }
 
 } // namespace

@@ -37,7 +37,7 @@ double Contrast::ratio(const QColor& first, const QColor& second)
 QColor Contrast::plateFor(const QColor& text)
 {
     // Softer plates sit better in a panel; the pure ones are the fallback for middle tones.
-    const std::array<QColor, 2> soft{QColor(28, 28, 28), QColor(245, 245, 245)};
+    const std::array<QColor, 2> soft{darkPlate(), QColor(245, 245, 245)};
     const QColor& softer = ratio(text, soft[0]) >= ratio(text, soft[1]) ? soft[0] : soft[1];
     if (ratio(text, softer) >= kReadable)
         return softer;
@@ -45,15 +45,39 @@ QColor Contrast::plateFor(const QColor& text)
                                                             : QColor(Qt::white);
 }
 
-QColor Contrast::readableOn(const QColor& color, const QColor& plate)
+// The least mix of `color` with `away` (in twentieths) that reads against `other`.
+QColor Contrast::mixedUntilReadable(const QColor& color, const QColor& away, const QColor& other)
 {
-    if (ratio(color, plate) >= kReadable)
-        return color;
-    const QColor away = luminance(plate) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
-    for (int step = 1; step <= 20; ++step) {
+    for (int step = 0; step <= 20; ++step) {
         const QColor candidate = mixed(color, away, step / 20.0);
-        if (ratio(candidate, plate) >= kReadable)
+        if (ratio(candidate, other) >= kReadable)
             return candidate;
     }
     return away;
+}
+
+QColor Contrast::readableOn(const QColor& color, const QColor& plate)
+{
+    const QColor away = luminance(plate) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    return mixedUntilReadable(color, away, plate);
+}
+
+bool Contrast::isAlerting(const QColor& color)
+{
+    const QColor hsv = color.toHsv();
+    const int hue = hsv.hsvHue();
+    return hue >= 0 && (hue <= 20 || hue >= 340) && hsv.hsvSaturation() >= 150 &&
+           hsv.value() >= 90;
+}
+
+QColor Contrast::alertFill(const QColor& color)
+{
+    if (ratio(color, Qt::white) >= kReadable || ratio(color, Qt::black) >= kReadable)
+        return color;
+    return mixedUntilReadable(color, Qt::black, Qt::white);
+}
+
+QColor Contrast::textOn(const QColor& fill)
+{
+    return ratio(fill, Qt::white) >= kReadable ? QColor(Qt::white) : QColor(Qt::black);
 }

@@ -18,4 +18,18 @@ public:
     // `color` itself when it is readable on `plate`; otherwise the nearest mix of it with black
     // or white that is.
     static QColor readableOn(const QColor& color, const QColor& plate);
+
+    // The soft dark plate that light text stands on.
+    static QColor darkPlate() { return QColor(28, 28, 28); }
+    // Whether text in `color` raises an alarm: a strong red, the colour programs warn in (hue
+    // within 20 degrees of red, saturation and value well above the middle).
+    static bool isAlerting(const QColor& color);
+    // A plate in `color` that text reads on: the colour itself when white or black text reads
+    // on it, otherwise the nearest darker mix on which white does.
+    static QColor alertFill(const QColor& color);
+    // The text on such a plate: white where it reads, otherwise black.
+    static QColor textOn(const QColor& fill);
+
+private:
+    static QColor mixedUntilReadable(const QColor& color, const QColor& away, const QColor& other);
 };

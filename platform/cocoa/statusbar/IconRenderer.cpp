@@ -1,6 +1,7 @@
 #include "IconRenderer.h"
 
 #include "Contrast.h"
+#include "IconPlate.h"
 #include "IconTextLayout.h"
 #include "TitleForms.h"
 
@@ -11,6 +12,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -20,6 +22,15 @@ using cocoa::AttributedText;
 
 namespace {
 
+using Heights = IconTextLayout::Heights;
+// Every form is first tried in the font's own width; only where none reaches the height it
+// needs is the lead drawn narrower, step by step, and last in the regular weight, whose thinner
+// strokes keep three narrow digits apart.
+constexpr std::array<IconTextLayout::Style, 5> kStyles{{
+    {true, 100}, {true, 87}, {true, 75}, {true, 62}, {false, 62}}};
+// Each form in each style, the styles in the order above.
+using Arranged = std::vector<std::vector<IconTextLayout>>;
+
 QImage blankSquare(int side)
 {
     QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -27,12 +38,11 @@ QImage blankSquare(int side)
     return canvas;
 }
 
-void paintPlate(QPainter& painter, int side, const QColor& color)
+// What a glance needs: digits 8 pixels high in a 16-pixel square, from there up three eighths of
+// the side (9 at 22, 18 at 48); the letters of a unit that must show, five sixteenths.
+Heights neededAt(int side)
 {
-    const qreal radius = side / 8.0;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawRoundedRect(QRectF(0, 0, side, side), radius, radius);
+    return {std::max(8, (side * 3 + 7) / 8), std::max(5, (side * 5 + 15) / 16)};
 }
 
 std::optional<QColor> mostCounted(const std::map<QRgb, size_t>& counts)
@@ -61,73 +71,98 @@ QColor mostUsed(const std::vector<QColor>& colors)
     return mostCounted(counts).value_or(IconRenderer::defaultTextColor());
 }
 
-// The most complete form of the title that is still legible in the square; when none is, the
-// one drawn largest.
-IconTextLayout legibleLayout(const std::vector<IconTextLayout>& forms, int box, int side)
+// The first form, in the first style, whose text reaches the heights a glance needs; when none
+// does, the one drawn largest.
+IconTextLayout legibleLayout(const Arranged& arranged, int box, const Heights& need)
 {
-    const int legible = int(std::ceil(IconRenderer::kLegibleShare * side));
-    const IconTextLayout* largest = nullptr;
-    for (const IconTextLayout& form : forms) {
-        // Measuring is the cost: a form that cannot come near legible is not fitted.
-        if (form.estimatedPixelSize(box) >= legible - 1) {
-            IconTextLayout layout = form.fittedTo(box);
-            if (layout.pixelSize() >= legible)
+    IconTextLayout largest;
+    const IconTextLayout* unmeasured = nullptr;
+    for (const std::vector<IconTextLayout>& forms : arranged) {
+        for (const IconTextLayout& form : forms) {
+            // Measuring is the cost: a form that cannot reach the heights is not fitted.
+            if (!form.mayReach(box, need)) {
+                if (!unmeasured || form.estimatedLeadHeight(box) > unmeasured->estimatedLeadHeight(box))
+                    unmeasured = &form;
+                continue;
+            }
+            IconTextLayout layout = form.fittedTo(box, need);
+            if (layout.reaches(need))
                 return layout;
+            if (layout.heights().lead > largest.heights().lead)
+                largest = std::move(layout);
         }
-        if (!largest || form.estimatedPixelSize(box) > largest->estimatedPixelSize(box))
-            largest = &form;
     }
-    return largest ? largest->fittedTo(box) : IconTextLayout();
+    if (unmeasured) {
+        IconTextLayout layout = unmeasured->fittedTo(box, need);
+        if (layout.heights().lead > largest.heights().lead)
+            largest = std::move(layout);
+    }
+    return largest;
 }
 
-std::vector<IconTextLayout> arrangedForms(const AttributedText& title)
+Arranged arrangedForms(const AttributedText& title)
 {
-    std::vector<IconTextLayout> forms;
+    Arranged arranged;
     if (!qGuiApp)
-        return forms;
-    for (const TitleForms::Words& form : TitleForms::of(title))
-        forms.push_back(IconTextLayout::arrange(form, IconRenderer::defaultTextColor()));
-    return forms;
+        return arranged;
+    const std::vector<TitleForms::Form> forms = TitleForms::of(title);
+    if (forms.empty())
+        return arranged;
+    for (const IconTextLayout::Style& style : kStyles) {
+        std::vector<IconTextLayout> styled;
+        for (const TitleForms::Form& form : forms)
+            styled.push_back(IconTextLayout::arrange(form, IconRenderer::defaultTextColor(), style));
+        arranged.push_back(std::move(styled));
+    }
+    return arranged;
 }
 
-QImage textSquare(int side, const std::vector<IconTextLayout>& forms)
+QImage textSquare(int side, const Arranged& arranged)
 {
-    const int inset = std::max(1, side / 16);
-    const IconTextLayout layout = legibleLayout(forms, side - 2 * inset, side);
+    const int inset = IconPlate::insetAt(side);
+    const IconTextLayout layout = legibleLayout(arranged, side - 2 * inset, neededAt(side));
     if (layout.isEmpty())
         return {};
-    const QColor plate = Contrast::plateFor(mostUsed(layout.characterColors()));
+    const QColor main = mostUsed(layout.characterColors());
     QImage canvas = blankSquare(side);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintPlate(painter, side, plate);
-    layout.draw(painter, QPointF(side / 2.0, side / 2.0),
-                [&](const QColor& color) { return Contrast::readableOn(color, plate); });
+    const QPointF centre(side / 2.0, side / 2.0);
+    if (Contrast::isAlerting(main)) {
+        // The alarm's colour fills the plate and the text takes the colour that reads on it.
+        const QColor fill = Contrast::alertFill(main);
+        IconPlate::paintAlert(painter, side, fill);
+        layout.draw(painter, centre, [&](const QColor& color) {
+            return color == main ? Contrast::textOn(fill) : Contrast::readableOn(color, fill);
+        });
+    } else {
+        const QColor plate = Contrast::plateFor(main);
+        IconPlate::paint(painter, side, plate);
+        layout.draw(painter, centre,
+                    [&](const QColor& color) { return Contrast::readableOn(color, plate); });
+    }
     return canvas;
 }
 
-// Whole factors up keep every pixel of a small picture sharp; larger ones shrink smoothly.
+// The picture as large as the box allows, its shape kept: a small picture is all a program
+// gives, so it is enlarged smoothly rather than into blocks.
 QImage fitted(const QImage& image, int box)
 {
-    if (image.width() <= box && image.height() <= box) {
-        const int factor = std::max(1, std::min(box / image.width(), box / image.height()));
-        return factor == 1 ? image
-                           : image.scaled(image.width() * factor, image.height() * factor,
-                                          Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    }
+    if (image.size().scaled(box, box, Qt::KeepAspectRatio) == image.size())
+        return image;
     return image.scaled(box, box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage imageSquare(int side, const QImage& image, const std::optional<QColor>& plate)
 {
-    const int margin = plate ? std::max(2, side / 6) : 0;
+    const int margin = plate ? std::max(2, side / 6) : IconPlate::insetAt(side);
     const QImage picture = fitted(image, side - 2 * margin);
     QImage canvas = blankSquare(side);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     if (plate)
-        paintPlate(painter, side, *plate);
+        IconPlate::paint(painter, side, *plate);
     painter.drawImage(QPoint((side - picture.width()) / 2, (side - picture.height()) / 2),
                       picture);
     return canvas;
@@ -148,24 +183,40 @@ QImage dotSquare(int side, const QColor& color)
     return canvas;
 }
 
-} // namespace
+// Beside a label that carries the figure, an alarm is a sign of its own in place of the image.
+QImage alertSquare(int side, const QColor& color)
+{
+    QImage canvas = blankSquare(side);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = Contrast::alertFill(color);
+    IconPlate::paintAlert(painter, side, fill);
+    IconPlate::paintExclamation(painter, side, Contrast::textOn(fill));
+    return canvas;
+}
 
-namespace {
-
-QImage square(int side, const QImage& image, const AttributedText& title, PanelLook look,
-              const std::vector<IconTextLayout>& forms)
+QImage labelSquare(int side, const QImage& image, const AttributedText& title)
 {
     const bool hasImage = !image.isNull() && image.width() > 0 && image.height() > 0;
+    const std::optional<QColor> color = titleColor(title);
+    if (color && Contrast::isAlerting(*color))
+        return alertSquare(side, *color);
+    if (hasImage)
+        return imageSquare(side, image, color);
+    return color ? dotSquare(side, *color) : QImage();
+}
+
+QImage square(int side, const QImage& image, const AttributedText& title, PanelLook look,
+              const Arranged& arranged)
+{
     QImage square;
-    if (look == PanelLook::TextInIcon) {
-        if (!forms.empty())
-            square = textSquare(side, forms);
-        if (square.isNull() && hasImage)
+    if (look == PanelLook::Label) {
+        square = labelSquare(side, image, title);
+    } else {
+        if (!arranged.empty())
+            square = textSquare(side, arranged);
+        if (square.isNull() && !image.isNull() && image.width() > 0 && image.height() > 0)
             square = imageSquare(side, image, std::nullopt);
-    } else if (hasImage) {
-        square = imageSquare(side, image, titleColor(title));
-    } else if (const std::optional<QColor> color = titleColor(title)) {
-        square = dotSquare(side, *color);
     }
     return square.isNull() ? QImage() : square.convertToFormat(QImage::Format_ARGB32);
 }
@@ -175,19 +226,17 @@ QImage square(int side, const QImage& image, const AttributedText& title, PanelL
 QImage IconRenderer::renderSquare(int side, const QImage& image, const AttributedText& title,
                                   PanelLook look)
 {
-    const std::vector<IconTextLayout> forms =
-        look == PanelLook::TextInIcon ? arrangedForms(title) : std::vector<IconTextLayout>();
-    return square(side, image, title, look, forms);
+    const Arranged arranged = look == PanelLook::TextInIcon ? arrangedForms(title) : Arranged();
+    return square(side, image, title, look, arranged);
 }
 
 QList<QImage> IconRenderer::render(const QImage& image, const AttributedText& title,
                                    PanelLook look)
 {
-    const std::vector<IconTextLayout> forms =
-        look == PanelLook::TextInIcon ? arrangedForms(title) : std::vector<IconTextLayout>();
+    const Arranged arranged = look == PanelLook::TextInIcon ? arrangedForms(title) : Arranged();
     QList<QImage> squares;
     for (int side : kSizes) {
-        QImage drawn = square(side, image, title, look, forms);
+        QImage drawn = square(side, image, title, look, arranged);
         if (drawn.isNull())
             return {};
         squares.append(std::move(drawn));

@@ -14,19 +14,20 @@
 
 // Draws what a status item shows into square icons, one per size that panels ask for, each
 // drawn at its own size.
-// - Text in the icon: the title, or the shortest true form of it that is still large enough
-//   (TitleForms), in its own colours and fonts on a plate that gives it a contrast of at least
-//   4.5:1; where the title has no colour it is light on a dark plate. The image is left out;
-//   with no title the image is the icon.
-// - Label: the image, on a plate in the title's colour when the title has one; with no image,
-//   a dot in that colour; otherwise nothing.
-// An image is enlarged by whole factors only, so that it stays sharp, and shrunk smoothly.
+// - Text in the icon: the most complete true form of the title (TitleForms) whose digits reach
+//   the height a glance needs at that size, drawn narrower only where no form reaches it in the
+//   font's own width. Text in a colour that raises an alarm (a strong red) is drawn white or
+//   black on a plate of that colour framed by a dark ring; other text in its own colours on a
+//   plate that gives it a contrast of at least 4.5:1, light on a dark plate where the title has
+//   no colour. The image is left out; with no title the image is the icon.
+// - Label: the image; on a plate in the title's colour when the title has one, or, for a colour
+//   that raises an alarm, the alarm plate with an exclamation mark in place of the image; with
+//   no image, a dot in the title's colour; otherwise nothing.
+// Plates, rings and marks are drawn at each size; the image is scaled smoothly to each.
 // Text needs a QGuiApplication; without one only the image is drawn.
 class IconRenderer {
 public:
     static constexpr std::array<int, 5> kSizes{16, 22, 24, 32, 48};
-    // Text smaller than this share of the square is not read at a glance.
-    static constexpr double kLegibleShare = 0.42;
     static constexpr int kMenuBarGap = 3;
 
     // One ARGB32 (not premultiplied) picture per size in kSizes; empty when there is nothing to

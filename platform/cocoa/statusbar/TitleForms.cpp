@@ -1,5 +1,7 @@
 #include "TitleForms.h"
 
+#include "TitleFigure.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -93,25 +95,72 @@ TitleForms::Words TitleForms::wordsOf(const AttributedText& title)
     return words;
 }
 
-std::vector<TitleForms::Words> TitleForms::of(const AttributedText& title)
+namespace {
+
+using Form = TitleForms::Form;
+using Words = TitleForms::Words;
+
+// The number as a word: the title's own characters where it still starts the word, otherwise
+// (a number moved to another unit, or ".05" written "0.05") in the attributes of its first.
+AttributedText numberWord(const AttributedText& word, const std::u16string& number)
 {
-    std::vector<Words> forms;
-    Words words = wordsOf(title);
-    if (words.empty())
-        return forms;
-    forms.push_back(words);
-    const auto firstWithDigit = std::find_if(words.begin(), words.end(), hasDigit);
-    if (firstWithDigit != words.begin() && firstWithDigit != words.end()) {
-        words.erase(words.begin(), firstWithDigit);
-        forms.push_back(words);
-    }
-    const auto number = std::find_if(words.begin(), words.end(),
-                                      [](const AttributedText& w) { return lastFractionDigit(w).has_value(); });
+    if (word.text().starts_with(number))
+        return slice(word, 0, number.size());
+    return AttributedText::plain(number, word.attributesAt(0));
+}
+
+std::optional<TitleFigure> figureOf(const Words& words)
+{
+    if (words.empty() || words.size() > 2)
+        return std::nullopt;
+    return TitleFigure::read(words[0].text(), words.size() == 2 ? words[1].text() : u"");
+}
+
+void addFigureForms(std::vector<Form>& forms, const Words& words, const TitleFigure& figure)
+{
+    const AttributedText& number = words[0];
+    const size_t length = figure.numberLength();
+    const AttributedText unit =
+        words.size() == 2 ? words[1] : slice(number, length, number.text().size() - length);
+    const std::vector<TitleFigure::Reading> cuts = figure.cuts();
+    for (const TitleFigure::Reading& cut : cuts)
+        forms.push_back({{numberWord(number, cut.number)}, {unit}, false});
+    for (const TitleFigure::Reading& other : figure.converted())
+        forms.push_back({{numberWord(number, other.number)},
+                         {AttributedText::plain(other.unit, unit.attributesAt(0))}, true});
+    for (const TitleFigure::Reading& cut : cuts)
+        forms.push_back({{numberWord(number, cut.number)}, {}, false});
+}
+
+void addCutForms(std::vector<Form>& forms, Words words)
+{
+    forms.push_back({words, {}, false});
+    const auto number = std::find_if(words.begin(), words.end(), [](const AttributedText& w) {
+        return lastFractionDigit(w).has_value();
+    });
     if (number == words.end())
-        return forms;
+        return;
     while (const std::optional<AttributedText> shorter = shortened(*number)) {
         *number = *shorter;
-        forms.push_back(words);
+        forms.push_back({words, {}, false});
     }
+}
+
+} // namespace
+
+std::vector<TitleForms::Form> TitleForms::of(const AttributedText& title)
+{
+    std::vector<Form> forms;
+    const Words words = wordsOf(title);
+    const auto firstWithDigit = std::find_if(words.begin(), words.end(), hasDigit);
+    if (firstWithDigit != words.begin())
+        forms.push_back({words, {}, false});
+    if (firstWithDigit == words.end())
+        return forms;
+    const Words rest(firstWithDigit, words.end());
+    if (const std::optional<TitleFigure> figure = figureOf(rest))
+        addFigureForms(forms, rest, *figure);
+    else
+        addCutForms(forms, rest);
     return forms;
 }

@@ -605,11 +605,11 @@ TEST_F(Traywick, MemoryBlockImagesCopyExactlyWidthTimesHeightPixels)
     const QString name = service();
     auto icon = m_panel.iconPixmap(name);
     ASSERT_TRUE(icon && icon->size() == qsizetype(IconRenderer::kSizes.size()));
-    // The 22-pixel square holds the 14 x 14 picture as it is, centred.
-    const QImage square = imageOf(icon->at(1));
-    EXPECT_EQ(square.pixelColor(4, 4), QColor(0, 0, 255));
-    EXPECT_EQ(square.pixelColor(17, 17), QColor(0, 0, 255));
-    EXPECT_EQ(square.pixelColor(3, 3).alpha(), 0);
+    // The 16-pixel square holds the 14 x 14 picture as it is, centred.
+    const QImage square = imageOf(icon->at(0));
+    EXPECT_EQ(square.pixelColor(1, 1), QColor(0, 0, 255));
+    EXPECT_EQ(square.pixelColor(14, 14), QColor(0, 0, 255));
+    EXPECT_EQ(square.pixelColor(0, 0).alpha(), 0);
 
     auto shortBlock = fw::MemoryBlock::create(783);
     ASSERT_TRUE(shortBlock.ok());
