@@ -7,7 +7,6 @@
 #include "SwaySession.h"
 #include "TestApplication.h"
 
-#include <QBuffer>
 #include <QSet>
 
 #include <memory>
