@@ -147,10 +147,13 @@ void MenuPopup::showWindow()
     m_menu->popup(QPoint());
 }
 
-// A window is not closed by a click elsewhere as a popup is: it is by losing focus.
+// A window is not closed by a click elsewhere as a popup is: it is by losing focus. The filter
+// also sees a menu that is being destroyed, which is no QMenu any more by then.
 bool MenuPopup::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_menu && event->type() == QEvent::WindowDeactivate)
-        m_menu->close();
+    if (event->type() == QEvent::WindowDeactivate) {
+        if (auto* menu = qobject_cast<QMenu*>(watched))
+            menu->close();
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -79,8 +80,8 @@ protected:
     static void SetUpTestSuite() { TestApplication::ensure(); }
 
     PublishedMenu m_published;
-    QList<int> m_chosen;
-    std::function<void(int)> m_choose = [this](int id) { m_chosen.append(id); };
+    std::vector<int> m_chosen;
+    std::function<void(int)> m_choose = [this](int id) { m_chosen.push_back(id); };
 };
 
 } // namespace
@@ -142,7 +143,7 @@ TEST_F(MenuPopupTest, AChoiceEscapeALostFocusOrCloseEndIt)
     struct Case {
         const char* how;
         std::function<void(MenuPopup&)> close;
-        QList<int> chosen; // child indexes of the published root
+        std::vector<int> chosen; // child indexes of the published root
     };
     QWidget elsewhere;
     const Case cases[] = {
@@ -165,9 +166,9 @@ TEST_F(MenuPopupTest, AChoiceEscapeALostFocusOrCloseEndIt)
         ASSERT_TRUE(TestApplication::waitUntil([&] { return popup.menu()->isActiveWindow(); }));
         c.close(popup);
         EXPECT_TRUE(TestApplication::waitUntil([&] { return !popup.isShown(); }));
-        QList<int> expected;
+        std::vector<int> expected;
         for (int child : c.chosen)
-            expected.append(m_published.idOf(child));
+            expected.push_back(m_published.idOf(child));
         EXPECT_EQ(m_chosen, expected);
     }
 }
