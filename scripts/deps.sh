@@ -15,6 +15,7 @@ BRENVIK_TEST_PACKAGES=(
     imagemagick valgrind adwaita-icon-theme
     xvfb xdotool x11-utils x11-xserver-utils
     xfce4-panel xfce4-sntray-plugin xfconf
+    sway grim wtype libwayland-dev
 )
 # What bench/run measures the program beside: the panel's free-space plug-in in its panel (with
 # the panel's settings service) and conky.
@@ -40,6 +41,19 @@ ensure_packages() {
         echo "  apt-get install -y --no-install-recommends ${missing[*]}"
         return 1
     fi
+}
+
+# The user that runs sway in the end-to-end tests when they run as root: a desktop session is
+# never root's. ensure_test_user makes it once (as root); tests run by another user run sway as
+# that user and need none.
+BRENVIK_TEST_USER=brenvik-e2e
+ensure_test_user() {
+    if [ "$(id -u)" -ne 0 ] || id -u "$BRENVIK_TEST_USER" >/dev/null 2>&1; then
+        return 0
+    fi
+    echo "Adding the system user $BRENVIK_TEST_USER (runs sway in the end-to-end tests)"
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+        "$BRENVIK_TEST_USER"
 }
 
 # configure_build DIR [cmake options...]: configure once, then build everything.

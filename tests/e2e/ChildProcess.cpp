@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include <csignal>
+
 #include <sys/prctl.h>
 
 namespace
@@ -25,4 +27,23 @@ void ChildProcess::stop(QProcess& process)
         process.kill();
         process.waitForFinished(kStopWaitMs);
     }
+}
+
+std::optional<ChildProcess::Result> ChildProcess::run(const QString& program,
+                                                      const QStringList& arguments,
+                                                      const QProcessEnvironment& environment,
+                                                      int timeoutMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    dieWithTest(process, SIGKILL);
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(timeoutMs);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return Result{process.exitCode(), process.readAllStandardOutput()};
 }

@@ -6,11 +6,10 @@
 
 #include <QColor>
 #include <QElapsedTimer>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <csignal>
 
 namespace
 {
@@ -46,20 +45,9 @@ int field(const QString& text, const QString& label)
 std::optional<DisplayWindows::ToolResult> DisplayWindows::run(const QString& program,
                                                               const QStringList& arguments) const
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display);
-    process.setProcessEnvironment(environment);
-    ChildProcess::dieWithTest(process, SIGKILL);
-    process.start(program, arguments);
-    if (!process.waitForFinished(kToolTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(kToolTimeoutMs);
-        return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit)
-        return std::nullopt;
-    return ToolResult{process.exitCode(), process.readAllStandardOutput()};
+    return ChildProcess::run(program, arguments, environment, kToolTimeoutMs);
 }
 
 std::optional<QString> DisplayWindows::outputOf(const QString& program,

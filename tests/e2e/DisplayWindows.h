@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -46,10 +48,7 @@ public:
     bool screenshot(const Window& window, const QString& file) const;
 
 private:
-    struct ToolResult {
-        int exitCode = 0;
-        QByteArray output;
-    };
+    using ToolResult = ChildProcess::Result;
     // The window's pixels now.
     std::optional<QImage> grab(const Window& window) const;
     // Runs one tool on the display; nothing when it could not run or did not end in time.

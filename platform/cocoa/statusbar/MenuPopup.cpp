@@ -1,10 +1,15 @@
 #include "MenuPopup.h"
 
+#include "MenuPlacement.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 
 namespace {
 
@@ -66,12 +71,89 @@ void fill(QMenu* menu, const DBusMenuLayoutItem& parent, const std::function<voi
 
 } // namespace
 
-QMenu* MenuPopup::create(const DBusMenuLayoutItem& root, const std::function<void(int)>& choose)
+MenuPopup::Style MenuPopup::styleForPlatform()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? Style::Window
+                                                                                : Style::Popup;
+}
+
+MenuPopup::MenuPopup(std::function<void(int)> choose, Style style, QObject* parent)
+    : QObject(parent), m_choose(std::move(choose)), m_style(style)
+{
+}
+
+MenuPopup::~MenuPopup()
+{
+    delete m_menu;
+}
+
+void MenuPopup::show(const DBusMenuLayoutItem& root, QPoint pointer)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return nullptr;
-    auto* menu = new QMenu;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    fill(menu, root, choose);
-    return menu;
+        return;
+    delete m_menu;
+    m_menu = new QMenu;
+    m_menu->setAttribute(Qt::WA_DeleteOnClose);
+    fill(m_menu, root, m_choose);
+    // A popup closes itself on a choice; a window does not.
+    connect(m_menu, &QMenu::triggered, m_menu, &QWidget::close);
+    if (m_style == Style::Window)
+        showWindow();
+    else
+        showPopup(pointer);
+}
+
+bool MenuPopup::isShown() const
+{
+    return m_menu && m_menu->isVisible();
+}
+
+QMenu* MenuPopup::menu() const
+{
+    return m_menu;
+}
+
+void MenuPopup::close()
+{
+    if (m_menu)
+        m_menu->close();
+}
+
+// Hosts give the pointer's position, or none (0, 0): then it is read here.
+void MenuPopup::showPopup(QPoint pointer)
+{
+    if (pointer.isNull())
+        pointer = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    m_menu->ensurePolished();
+    const QPoint at =
+        screen ? MenuPlacement::topLeft(pointer, m_menu->sizeHint(), screen->availableGeometry())
+               : pointer;
+    m_menu->popup(at);
+}
+
+// A fixed size is what makes tiling compositors float a window; without a frame of its own or
+// the compositor's it looks like the menu it is. A popup window of Qt's would turn into a
+// toplevel the compositor tiles over the screen, or into a popup of whatever window of the
+// program has focus.
+void MenuPopup::showWindow()
+{
+    m_menu->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    m_menu->ensurePolished();
+    m_menu->setFixedSize(m_menu->sizeHint());
+    m_menu->installEventFilter(this);
+    m_menu->popup(QPoint());
+}
+
+// A window is not closed by a click elsewhere as a popup is: it is by losing focus. The filter
+// also sees a menu that is being destroyed, which is no QMenu any more by then.
+bool MenuPopup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowDeactivate) {
+        if (auto* menu = qobject_cast<QMenu*>(watched))
+            menu->close();
+    }
+    return QObject::eventFilter(watched, event);
 }

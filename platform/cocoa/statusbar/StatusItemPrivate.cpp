@@ -8,7 +8,6 @@
 #include "statusnotifieritemadaptor.h"
 
 #include <QCoreApplication>
-#include <QMenu>
 
 #include <atomic>
 #include <set>
@@ -52,6 +51,9 @@ StatusItemPrivate::StatusItemPrivate() : m_slot(takeSlot())
     new DBusMenuAdaptor(m_exporter);
     new DBusMenuAdaptor(noMenu);
     m_connection = new StatusBarConnection(m_serviceName, this, m_exporter, noMenu, this);
+    // The popup goes before the exporter (the destructor deletes it first).
+    m_popup = new MenuPopup([exporter = m_exporter](int id) { exporter->activate(id); },
+                            MenuPopup::styleForPlatform(), this);
     m_look = m_connection->look();
     connect(m_connection, &StatusBarConnection::lookChanged, this, &StatusItemPrivate::setLook);
 }
@@ -175,15 +177,12 @@ void StatusItemPrivate::showMenu(int x, int y)
 
 void StatusItemPrivate::popUpMenu(const QPoint& position)
 {
-    m_exporter->bringUpToDate();
-    if (!m_hasMenu)
+    // A second click on the item closes the menu it opened.
+    if (m_popup->isShown()) {
+        m_popup->close();
         return;
-    delete m_popup;
-    const QPointer<DBusMenuExporter> exporter(m_exporter);
-    m_popup = MenuPopup::create(m_exporter->layout().layout(0, -1, {}), [exporter](int id) {
-        if (exporter)
-            exporter->activate(id);
-    });
-    if (m_popup)
-        m_popup->popup(position);
+    }
+    m_exporter->bringUpToDate();
+    if (m_hasMenu)
+        m_popup->show(m_exporter->layout().layout(0, -1, {}), position);
 }

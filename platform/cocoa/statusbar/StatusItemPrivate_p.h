@@ -8,11 +8,10 @@
 #include <QDBusObjectPath>
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
-class QMenu;
+class MenuPopup;
 class StatusBarConnection;
 
 // The state of one published status item and the object that the generated
@@ -107,7 +106,7 @@ private:
     PanelLook m_look = PanelLook::TextInIcon;
     IconPixmapList m_pixmaps;
     int m_menuBarWidth = 0;
-    QPointer<QMenu> m_popup;
+    MenuPopup* m_popup = nullptr;
     std::function<void()> m_primaryAction;
     std::function<void()> m_secondaryAction;
     DBusMenuExporter* m_exporter = nullptr;

@@ -1,6 +1,7 @@
 #include "DBusMenuExporter.h"
 #include "MenuLayout.h"
 #include "TestApplication.h"
+#include "TestMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +10,8 @@
 
 namespace {
 
-MenuNode entry(const QString& label, bool enabled = true)
-{
-    MenuNode node;
-    node.label = label;
-    node.enabled = enabled;
-    return node;
-}
-
-MenuNode separator()
-{
-    MenuNode node;
-    node.kind = MenuNode::Kind::Separator;
-    return node;
-}
+using TestMenu::entry;
+using TestMenu::separator;
 
 // The shape of the program's status menu: volumes, a total line, fixed entries.
 MenuNode statusMenu(const QString& volumeText, int* clicks = nullptr)

@@ -7,6 +7,7 @@
 #include "StatusItemPublisher.h"
 #include "StderrCapture.h"
 #include "TestApplication.h"
+#include "TestMenu.h"
 #include "TestWatcher.h"
 
 #include <QAction>
@@ -22,6 +23,9 @@ using namespace cocoa;
 
 namespace {
 
+using TestMenu::entry;
+using TestMenu::separator;
+
 const QColor kWarning(200, 10, 20);
 
 class StatusBusEnvironment : public ::testing::Environment {
@@ -34,22 +38,6 @@ public:
 };
 
 const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new StatusBusEnvironment);
-
-MenuNode entry(const QString& label, bool enabled, std::function<void()> action = {})
-{
-    MenuNode node;
-    node.label = label;
-    node.enabled = enabled;
-    node.activate = std::move(action);
-    return node;
-}
-
-MenuNode separator()
-{
-    MenuNode node;
-    node.kind = MenuNode::Kind::Separator;
-    return node;
-}
 
 class StatusItemOnBus : public ::testing::Test {
 protected:
@@ -390,4 +378,34 @@ TEST_F(StatusItemOnBus, AHostThatDrawsNoMenuGetsTheItemsOwnAndAChoiceActsOnce)
     ASSERT_TRUE(m_panel.contextMenu(service, 40, 5));
     TestApplication::settle();
     EXPECT_EQ(shownMenu(), nullptr) << "a disabled item shows nothing";
+}
+
+TEST_F(StatusItemOnBus, ASecondClickOnTheItemClosesItsMenu)
+{
+    MenuNode root;
+    root.children = {entry(QStringLiteral("Quit"), true)};
+    StatusItemPublisher item;
+    item.setMenu(root);
+    ASSERT_TRUE(waitForRegistration(item));
+    const QString service = item.serviceName();
+
+    struct Case {
+        const char* how;
+        std::function<bool()> click;
+    };
+    const Case cases[] = {
+        {"ContextMenu", [&] { return m_panel.contextMenu(service, 40, 5); }},
+        {"Activate", [&] { return m_panel.activate(service); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(c.click());
+        ASSERT_TRUE(TestApplication::waitUntil([] { return shownMenu() != nullptr; }));
+        ASSERT_TRUE(c.click());
+        EXPECT_TRUE(TestApplication::waitUntil([] { return shownMenu() == nullptr; }));
+    }
+    // Closed, a click opens it again.
+    ASSERT_TRUE(m_panel.contextMenu(service, 40, 5));
+    EXPECT_TRUE(TestApplication::waitUntil([] { return shownMenu() != nullptr; }));
+    shownMenu()->close();
 }

@@ -34,12 +34,14 @@ std::string firstLine(int fd)
 
 } // namespace
 
-pid_t BusDaemon::start(const std::string& listen, std::string& address)
+pid_t BusDaemon::start(const std::string& listen, std::string& address,
+                       const std::string& configFile)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return 0;
     const std::string option = "--address=" + listen;
+    const std::string config = configFile.empty() ? "--session" : "--config-file=" + configFile;
     const pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
@@ -51,7 +53,7 @@ pid_t BusDaemon::start(const std::string& listen, std::string& address)
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
-        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
+        execlp("dbus-daemon", "dbus-daemon", config.c_str(), "--nofork", "--nopidfile",
                "--print-address=1", option.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
