@@ -35,11 +35,11 @@ struct ApplicationSetup {
 //   the QApplication (offscreen with no display) named by setup.identity; the claim of
 //   identity.sessionName (SessionClaim): when another process of the session holds it, one line
 //   on standard error and kAlreadyRunningExitCode, before anything else is loaded or touched;
-//   then the runtime with the framework classes, the
-//   plug-ins, the program's classes, the program's declaration binding, the application
-//   object, then the event loop with Open first; after the loop the finaliser, the application
-//   object is let go and the runtime shuts down. Returns the process exit code: the code of
-//   the Quit that ended the loop.
+//   then the runtime with the framework classes, the plug-ins, the program's classes, the
+//   program's declaration binding, the application object, then the event loop with Open
+//   first; after the loop the finaliser, the application object is let go, the runtime shuts
+//   down and the claim is given back. Returns the process exit code: the code of the Quit that
+//   ended the loop.
 //
 // While it runs, the Carbon main queue is drained on the loop, YieldToFramework and
 // RuntimeMsgBox reach the loop and MsgBox, termination signals ask to quit, and an exception
