@@ -9,9 +9,7 @@ namespace fw
 // How the desktop knows the program, handed to ApplicationRunner by main(): its name, its
 // installed desktop entry, its icon and the name only one of its processes in a user session may
 // hold. An empty field leaves Qt's default (and no check of the session). Main thread.
-class DesktopIdentity
-{
-public:
+struct DesktopIdentity {
     // The program's name ("Brenvik"): Qt's application name, so the X11 WM_CLASS class, and the
     // first word of the lines the framework writes to standard error.
     QString name;
