@@ -51,12 +51,9 @@ SessionClaim::~SessionClaim()
 
 std::unique_ptr<SessionClaim> SessionClaim::forSession(const QString& name)
 {
-    // A connection of the claim's own: what else of the process uses the bus never shares it.
-    const QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                              QStringLiteral("fw-session-claim"));
     // Qt checks the folder (the user's own, mode 0700) and names a replacement when the session
     // has none, with a warning: only a start without a bus gets that far.
-    return std::make_unique<SessionClaim>(name, bus, [] {
+    return std::make_unique<SessionClaim>(name, QDBusConnection::sessionBus(), [] {
         return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     });
 }

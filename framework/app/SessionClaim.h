@@ -34,7 +34,9 @@ public:
     SessionClaim(const SessionClaim&) = delete;
     SessionClaim& operator=(const SessionClaim&) = delete;
 
-    // The session's own: the session bus and the runtime folder Qt finds (XDG_RUNTIME_DIR).
+    // The session's own: Qt's connection to the session bus (which Qt itself uses on X11 too,
+    // so the claim costs no connection of its own there) and the runtime folder Qt finds
+    // (XDG_RUNTIME_DIR).
     static std::unique_ptr<SessionClaim> forSession(const QString& name);
 
     Result result() const { return m_result; }
