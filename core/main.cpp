@@ -1,6 +1,7 @@
 #include "App.h"
 #include "ApplicationRunner.h"
 #include "ProgramClasses.h"
+#include "ProgramIdentity.h"
 #include "ProgramResources.h"
 #include "Window.h"
 
@@ -23,5 +24,6 @@ int main(int argc, char** argv)
     setup.bindDeclarations = &brenvik::ProgramClasses::bindDeclarations;
     setup.createApplication = [] { return fw::Ref<fw::Application>(fw::makeRef<class brenvik::App>()); };
     setup.finalise = &finalise;
+    setup.identity = brenvik::programIdentity();
     return fw::ApplicationRunner::run(argc, argv, setup);
 }

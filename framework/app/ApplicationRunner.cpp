@@ -9,12 +9,14 @@
 #include "QuitSequence.h"
 #include "QuickTimeServices.h"
 #include "Runtime.h"
+#include "SessionClaim.h"
 #include "TerminationSignals.h"
 #include "Timer.h"
 #include "VendorServices.h"
 
 #include <QApplication>
 
+#include <cstdio>
 #include <memory>
 
 namespace fw
@@ -27,6 +29,18 @@ void runGuarded(const std::function<void()>& callback)
 {
     if (callback)
         guardEvent([&] { callback(); });
+}
+
+// The session's claim of the program's name; null when the program names none.
+std::unique_ptr<SessionClaim> claimSession(const DesktopIdentity& identity)
+{
+    if (identity.sessionName.isEmpty())
+        return nullptr;
+    std::unique_ptr<SessionClaim> claim = SessionClaim::forSession(identity.sessionName);
+    if (claim->result() == SessionClaim::Result::HeldElsewhere)
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(claim->heldElsewhereText(QCoreApplication::applicationName())));
+    return claim;
 }
 
 } // namespace
@@ -113,7 +127,10 @@ void ApplicationRunner::loop()
 
 int ApplicationRunner::run(int argc, char** argv, const ApplicationSetup& setup)
 {
-    GuiSession session(argc, argv);
+    GuiSession session(argc, argv, setup.identity);
+    const std::unique_ptr<SessionClaim> claim = claimSession(setup.identity);
+    if (claim && claim->result() == SessionClaim::Result::HeldElsewhere)
+        return kAlreadyRunningExitCode;
     Runtime::start();
     installFrameworkClasses();
     installHooks();

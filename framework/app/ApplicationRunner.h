@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Application.h"
+#include "DesktopIdentity.h"
 #include "Ref.h"
 #include "String.h"
 
@@ -26,14 +27,19 @@ struct ApplicationSetup {
     std::function<void()> bindDeclarations;
     std::function<Ref<Application>()> createApplication; // required
     std::function<void()> finalise; // after the loop, while the application object still lives
+    // How the desktop knows the program; with a sessionName, one program per user session.
+    DesktopIdentity identity;
 };
 
 // The run entry point for main(), in the order of the system:
-//   the QApplication (offscreen with no display), the runtime with the framework classes, the
-//   plug-ins, the program's classes, the program's declaration binding, the application
-//   object, then the event loop with Open first; after the loop the finaliser, the application
-//   object is let go and the runtime shuts down. Returns the process exit code: the code of
-//   the Quit that ended the loop.
+//   the QApplication (offscreen with no display) named by setup.identity; the claim of
+//   identity.sessionName (SessionClaim): when another process of the session holds it, one line
+//   on standard error and kAlreadyRunningExitCode, before anything else is loaded or touched;
+//   then the runtime with the framework classes, the plug-ins, the program's classes, the
+//   program's declaration binding, the application object, then the event loop with Open
+//   first; after the loop the finaliser, the application object is let go, the runtime shuts
+//   down and the claim is given back. Returns the process exit code: the code of the Quit that
+//   ended the loop.
 //
 // While it runs, the Carbon main queue is drained on the loop, YieldToFramework and
 // RuntimeMsgBox reach the loop and MsgBox, termination signals ask to quit, and an exception
@@ -45,6 +51,7 @@ class ApplicationRunner
 public:
     static constexpr int kUnhandledExceptionExitCode = 1;
     static constexpr int kStartupFailedExitCode = 2;
+    static constexpr int kAlreadyRunningExitCode = 0;
 
     static int run(int argc, char** argv, const ApplicationSetup& setup);
 

@@ -13,21 +13,38 @@ QApplication* GuiSession::create(int& argc, char** argv)
     return new QApplication(argc, argv);
 }
 
-void GuiSession::configure(QApplication& app)
+void GuiSession::configure(const DesktopIdentity& identity)
 {
-    app.setQuitOnLastWindowClosed(false);
-    if (QCoreApplication::applicationName().isEmpty())
-        QCoreApplication::setApplicationName(QStringLiteral("Brenvik"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const QIcon icon = identity.windowIcon();
+    if (!icon.isNull())
+        QGuiApplication::setWindowIcon(icon);
 }
 
-GuiSession::GuiSession(int& argc, char** argv)
+void GuiSession::addInstanceName(int argc, char** argv, const QString& instance)
 {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        configure(*existing);
-        return;
+    m_argumentText.assign(argv, argv + argc);
+    m_argumentText.insert(m_argumentText.begin() + (argc > 0 ? 1 : 0),
+                          {QByteArrayLiteral("-name"), instance.toLocal8Bit()});
+    for (QByteArray& argument : m_argumentText)
+        m_arguments.push_back(argument.data());
+    m_argumentCount = int(m_arguments.size());
+    m_arguments.push_back(nullptr);
+}
+
+GuiSession::GuiSession(int& argc, char** argv, const DesktopIdentity& identity)
+{
+    // Before the QApplication, so that its first words (PlatformChoice's line) use the name.
+    identity.applyNames();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        if (identity.desktopEntry.isEmpty()) {
+            m_created = create(argc, argv);
+        } else {
+            addInstanceName(argc, argv, identity.desktopEntry);
+            m_created = create(m_argumentCount, m_arguments.data());
+        }
     }
-    m_created = create(argc, argv);
-    configure(*m_created);
+    configure(identity);
 }
 
 GuiSession::~GuiSession()
@@ -44,7 +61,7 @@ QApplication& GuiSession::ensure()
     static char* argv[] = {name, nullptr};
     // Lives until the process ends: tests of every layer share it.
     static QApplication* app = create(argc, argv);
-    configure(*app);
+    configure({});
     return *app;
 }
 

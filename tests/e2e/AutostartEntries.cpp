@@ -9,11 +9,23 @@ namespace
 
 AutostartEntries::Entry parse(const QString& path)
 {
+    const QMap<QString, QString> keys = AutostartEntries::desktopEntryKeys(path);
     AutostartEntries::Entry entry;
     entry.file = path;
+    entry.name = keys.value(QStringLiteral("Name"));
+    entry.exec = keys.value(QStringLiteral("Exec"));
+    entry.hidden = keys.value(QStringLiteral("Hidden")) == QLatin1String("true");
+    return entry;
+}
+
+} // namespace
+
+QMap<QString, QString> AutostartEntries::desktopEntryKeys(const QString& path)
+{
+    QMap<QString, QString> keys;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return entry;
+        return keys;
     bool inMainGroup = false;
     QTextStream in(&file);
     while (!in.atEnd()) {
@@ -23,21 +35,11 @@ AutostartEntries::Entry parse(const QString& path)
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!inMainGroup || equals < 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == QLatin1String("Name"))
-            entry.name = value;
-        else if (key == QLatin1String("Exec"))
-            entry.exec = value;
-        else if (key == QLatin1String("Hidden"))
-            entry.hidden = value == QLatin1String("true");
+        if (inMainGroup && equals >= 0)
+            keys.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
     }
-    return entry;
+    return keys;
 }
-
-} // namespace
 
 QList<AutostartEntries::Entry> AutostartEntries::read(const QString& folder)
 {

@@ -59,6 +59,19 @@ std::optional<QString> DisplayWindows::outputOf(const QString& program,
     return QString::fromUtf8(result->output);
 }
 
+std::optional<QString> DisplayWindows::property(const Window& window, const QString& name,
+                                                const QString& format) const
+{
+    QStringList arguments{QStringLiteral("-id"), window.id, QStringLiteral("-notype")};
+    if (!format.isEmpty())
+        arguments << QStringLiteral("-f") << name << format;
+    const std::optional<QString> output = outputOf(QStringLiteral("xprop"), arguments << name);
+    const QString prefix = name + QStringLiteral(" = ");
+    if (!output || !output->startsWith(prefix))
+        return std::nullopt;
+    return output->mid(prefix.size()).trimmed();
+}
+
 std::optional<DisplayWindows::Window> DisplayWindows::describe(const QString& id) const
 {
     const std::optional<QString> info =

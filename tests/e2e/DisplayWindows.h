@@ -13,8 +13,8 @@
 #include <optional>
 
 // The program's windows on an X display, seen and driven from outside as a user would: listed
-// with xdotool and xwininfo, clicked with xdotool, photographed with ImageMagick's import once
-// they have painted (xrefresh makes them paint again).
+// with xdotool and xwininfo (their properties with xprop), clicked with xdotool, photographed with
+// ImageMagick's import once they have painted (xrefresh makes them paint again).
 class DisplayWindows
 {
 public:
@@ -35,6 +35,11 @@ public:
                                               int timeoutMs = 15000) const;
     // Waits until no window of that title is viewable.
     bool waitUntilGone(qint64 pid, const QString& title, int timeoutMs = 10000) const;
+
+    // A property of the window as xprop prints it after "NAME = ", in xprop's `format` when
+    // given ("32c": numbers); nothing when the window has no such property.
+    std::optional<QString> property(const Window& window, const QString& name,
+                                    const QString& format = {}) const;
 
     // A click of the first button at `at`, counted from the window's top left corner.
     bool click(const Window& window, QPoint at) const;

@@ -57,6 +57,7 @@ protected:
     QString waitForItem(int timeoutMs = 20000);
     QString label(const QString& service);
     PanelClient& panel() { return *m_panel; }
+    const TestWatcher& watcher() const { return *m_watcher; }
     std::optional<QList<PanelMenu::Entry>> menu(const QString& service);
     // Clicks the first menu entry whose label `matches`, as a panel does.
     bool clickMenu(const QString& service, const std::function<bool(const QString&)>& matches);

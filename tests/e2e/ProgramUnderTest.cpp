@@ -70,12 +70,18 @@ void mountPrivateVolume(const char* mountPoint)
 
 } // namespace
 
-ProgramUnderTest::ProgramUnderTest()
+ProgramUnderTest::ProgramUnderTest() : m_home(std::make_shared<QTemporaryDir>())
 {
     for (const char* folder : {".config", ".cache", ".local/share", "run"})
-        QDir(m_home.path()).mkpath(QString::fromLatin1(folder));
-    QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(m_home->path()).mkpath(QString::fromLatin1(folder));
+    QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+ProgramUnderTest::ProgramUnderTest(std::shared_ptr<QTemporaryDir> home) : m_home(std::move(home)) {}
+
+std::unique_ptr<ProgramUnderTest> ProgramUnderTest::sameUser() const
+{
+    return std::unique_ptr<ProgramUnderTest>(new ProgramUnderTest(m_home));
 }
 
 ProgramUnderTest::~ProgramUnderTest()
@@ -90,7 +96,12 @@ QString ProgramUnderTest::programPath()
 
 QString ProgramUnderTest::configHome() const
 {
-    return m_home.filePath(QStringLiteral(".config"));
+    return m_home->filePath(QStringLiteral(".config"));
+}
+
+QString ProgramUnderTest::runtimeFolder() const
+{
+    return m_home->filePath(QStringLiteral("run"));
 }
 
 QString ProgramUnderTest::preferencePath() const
@@ -117,10 +128,11 @@ bool ProgramUnderTest::start(const Options& options)
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("HOME"), home());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral(".cache")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                       m_home->filePath(QStringLiteral(".cache")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"),
-                       m_home.filePath(QStringLiteral(".local/share")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("run")));
+                       m_home->filePath(QStringLiteral(".local/share")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                        QString::fromStdString(PrivateSessionBus::address()));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -139,9 +151,12 @@ bool ProgramUnderTest::start(const Options& options)
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(home());
     // A tool that runs the program, with its options (CI's memory check sets valgrind here).
-    const QStringList wrapper = QProcess::splitCommand(qEnvironmentVariable("BRENVIK_E2E_WRAPPER"));
-    m_process.setProgram(wrapper.isEmpty() ? programPath() : wrapper.first());
-    m_process.setArguments(wrapper.isEmpty() ? QStringList() : wrapper.mid(1) << programPath());
+    const QStringList wrapper =
+        options.unwrapped ? QStringList()
+                          : QProcess::splitCommand(qEnvironmentVariable("BRENVIK_E2E_WRAPPER"));
+    const QString program = options.program.isEmpty() ? programPath() : options.program;
+    m_process.setProgram(wrapper.isEmpty() ? program : wrapper.first());
+    m_process.setArguments(wrapper.isEmpty() ? QStringList() : wrapper.mid(1) << program);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     if (!m_logFile.isEmpty())
         m_process.setStandardOutputFile(m_logFile, QIODevice::Append);
@@ -169,4 +184,10 @@ bool ProgramUnderTest::waitForExit(int timeoutMs)
 void ProgramUnderTest::stop()
 {
     ChildProcess::stop(m_process);
+}
+
+void ProgramUnderTest::crash()
+{
+    m_process.kill();
+    m_process.waitForFinished(10000);
 }

@@ -3,13 +3,18 @@
 #include "Exceptions.h"
 #include "MsgBoxRecorder.h"
 #include "QuitSequence.h"
+#include "SessionClaim.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QThread>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,5 +176,38 @@ TEST(Application, StartUpOrderAndAQuitAskedDuringStartUpComesAfterOpen)
     const Journal expected = {
         "classes", "binding",  "application", "open in loop", "cancel-close: go on",
         "close",   "destroyed"};
+    EXPECT_EQ(journal, expected);
+}
+
+TEST(Application, AStartThatFindsItsSessionTakenEndsBeforeLoadingAnything)
+{
+    // No bus: the lock in this runtime folder decides. Set before the process's first connection.
+    const TemporaryFolder runtime;
+    const QString runtimeFolder = QString::fromStdString(runtime.path().string());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brenvik-no-bus");
+    qputenv("XDG_RUNTIME_DIR", runtimeFolder.toLocal8Bit());
+    ::chmod(runtime.path().c_str(), 0700);
+
+    Journal journal;
+    fw::ApplicationSetup setup;
+    setup.pluginFolders = std::vector<std::filesystem::path>{};
+    setup.identity.sessionName = QStringLiteral("org.brenvik.RunnerTest");
+    setup.declareProgramClasses = [&] { journal.push_back("classes"); };
+    setup.createApplication = [&]() -> fw::Ref<fw::Application> {
+        journal.push_back("application");
+        return fw::makeRef<RecordingApp>(journal, [](RecordingApp&) { fw::Quit(0); });
+    };
+    auto running = std::make_unique<fw::SessionClaim>(setup.identity.sessionName,
+                                                      QDBusConnection(QStringLiteral("no-bus")),
+                                                      [&] { return runtimeFolder; });
+    ASSERT_EQ(running->result(), fw::SessionClaim::Result::Claimed);
+
+    EXPECT_EQ(run(setup), fw::ApplicationRunner::kAlreadyRunningExitCode);
+    EXPECT_TRUE(journal.empty()) << "the start went on to " << journal.front();
+
+    running.reset(); // the running program ends
+    EXPECT_EQ(run(setup), 0);
+    const Journal expected = {"classes", "application", "open in loop", "cancel-close: go on",
+                              "close",   "destroyed"};
     EXPECT_EQ(journal, expected);
 }
