@@ -1,12 +1,25 @@
 #include "BlockCache.h"
 
+#include <Carbon/CarbonMemoryChecks.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+
+#if CARBON_SANITIZED_BUILD
+// The sanitizers' allocator hooks (GCC 12 ships no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*));
+#endif
 
 namespace fw {
 namespace {
@@ -31,8 +44,8 @@ TEST(BlockCache, EveryBlockIsAlignedAndHoldsItsSize)
 // A block comes back for a size of its own 16-byte class only.
 TEST(BlockCache, ABlockIsReusedOnlyWithinItsSize)
 {
-    if (!BlockCache::kKeeps)
-        GTEST_SKIP() << "sanitizer builds keep no block";
+    if (!BlockCache::keeps())
+        GTEST_SKIP() << "nothing is kept while a checker watches";
     struct Case {
         std::size_t freed, asked;
         bool reused;
@@ -54,8 +67,8 @@ TEST(BlockCache, ABlockIsReusedOnlyWithinItsSize)
 // Past the cap the frees go to the system: the cache stays bounded however many are freed.
 TEST(BlockCache, KeepsAtMostItsCapOfOneSize)
 {
-    if (!BlockCache::kKeeps)
-        GTEST_SKIP() << "sanitizer builds keep no block";
+    if (!BlockCache::keeps())
+        GTEST_SKIP() << "nothing is kept while a checker watches";
     constexpr std::size_t kSize = 208; // a class no other test here uses
     std::vector<void*> blocks(BlockCache::kKeptPerSize + 8);
     for (void*& block : blocks)
@@ -93,6 +106,51 @@ TEST(BlockCache, BlocksCrossThreadsAndEndWithThem)
         BlockCache::release(block, 96);
     });
     other.join();
+}
+
+// While a checker watches, a block given back goes to free at once, so that a use after the free
+// is still seen.
+#if CARBON_SANITIZED_BUILD
+std::atomic<const volatile void*> g_lastFreed{nullptr};
+
+void noteMalloc(const volatile void*, std::size_t) {}
+void noteFree(const volatile void* block)
+{
+    g_lastFreed.store(block);
+}
+#endif
+
+TEST(BlockCache, InASanitizerBuildABlockGivenBackIsFreedAtOnce)
+{
+#if CARBON_SANITIZED_BUILD
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(noteMalloc, noteFree);
+    ASSERT_NE(installed, 0);
+    EXPECT_FALSE(BlockCache::keeps());
+    for (std::size_t size : {std::size_t(1), std::size_t(48), BlockCache::kLargest}) {
+        void* block = BlockCache::allocate(size);
+        ASSERT_NE(block, nullptr);
+        BlockCache::release(block, size);
+        EXPECT_EQ(g_lastFreed.load(), block) << size << " bytes: kept instead of freed";
+    }
+#else
+    GTEST_SKIP() << "not a sanitizer build";
+#endif
+}
+
+// Valgrind is no build flag: the program run under it must find out by itself. The probe gives
+// a block back and writes to it; valgrind reports the write only when the block went to free.
+TEST(BlockCache, UnderValgrindAWriteAfterTheBlockWasGivenBackIsReported)
+{
+    if (CARBON_SANITIZED_BUILD)
+        GTEST_SKIP() << "a sanitizer build does not run under valgrind";
+    if (std::system("command -v valgrind >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "valgrind is not installed";
+    const std::string log = testing::TempDir() + "block-cache-probe.log";
+    const std::string command = "valgrind --error-exitcode=99 --log-file=" + log + " " +
+                                BLOCK_CACHE_PROBE;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 99) << "valgrind saw no write to a freed block; see " << log;
 }
 
 } // namespace
