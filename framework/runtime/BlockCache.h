@@ -8,9 +8,9 @@ namespace fw {
 // and frees the same few object blocks and strings; glibc keeps only a handful of blocks of one
 // size per thread, so a tick's frees spilled into its slower lists. Blocks up to kLargest bytes
 // are kept, at most kKeptPerSize of each 16-byte size, and freed when the thread ends.
-// While a memory or thread checker watches (a sanitizer build, a run under valgrind) nothing is
-// kept, so that a block used after its free is still caught. Any thread; a block may be given
-// back on another thread than the one it came from.
+// While a memory or thread checker watches (a sanitizer build, a run under valgrind's memcheck)
+// nothing is kept, so that a block used after its free is still caught. Any thread; a block may
+// be given back on another thread than the one it came from.
 class BlockCache {
 public:
     static constexpr std::size_t kLargest = 256;

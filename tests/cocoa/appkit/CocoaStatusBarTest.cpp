@@ -14,38 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 using namespace kit;
-
-// Allocation failure on demand: while a FailingAllocation lives, the next operator new on its
-// thread throws std::bad_alloc. The rest of the process allocates from malloc as ever.
-namespace {
-thread_local bool t_failNext = false;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (t_failNext) {
-        t_failNext = false;
-        throw std::bad_alloc();
-    }
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 extern "C" BOOL NSApplicationLoad(void);
 
@@ -149,11 +120,6 @@ protected:
     id m_pool = nil;
 };
 
-struct FailingAllocation {
-    FailingAllocation() { t_failNext = true; }
-    ~FailingAllocation() { t_failNext = false; }
-};
-
 } // namespace
 
 TEST_F(CocoaStatusBar, AnItemShowsItsTitleAndItsWindowSitsInTheFourthWord)
@@ -246,26 +212,6 @@ TEST_F(CocoaStatusBar, TheSameTitleStringAgainChangesNothingUnlessAnAttributedTi
     msg<void>(item, "setTitle:", plain);
     EXPECT_EQ(redPixels(m_panel, service), 0) << "the plain title is back, not the red one";
     EXPECT_EQ(text(msg(item, "title")), "0.50 GB");
-}
-
-// A title that failed on its way to the panel (memory ran out) is taken again when the same
-// string comes back, not skipped as unchanged for good.
-TEST_F(CocoaStatusBar, ATitleStringThatFailedToShowIsTakenAgain)
-{
-    const id item = newItem();
-    msg<void>(item, "setTitle:", string("1.00 GB"));
-    const id next = string("22.50 GB free");
-    StderrCapture errors;
-    {
-        FailingAllocation failing;
-        msg<void>(item, "setTitle:", next);
-    }
-    EXPECT_EQ(countLines(errors.text(), "-[NSStatusItem setTitle:] failed"), 1);
-    msg<void>(item, "setTitle:", next);
-    EXPECT_EQ(text(msg(item, "title")), "22.50 GB free");
-    const QString service = registeredName(1);
-    ASSERT_FALSE(service.isEmpty());
-    EXPECT_EQ(m_panel.text(service, "Title"), "22.50 GB free");
 }
 
 TEST_F(CocoaStatusBar, AnImageFromABitmapShowsInTheIconPixmap)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,19 +139,37 @@ TEST(BlockCache, InASanitizerBuildABlockGivenBackIsFreedAtOnce)
 }
 
 // Valgrind is no build flag: the program run under it must find out by itself. The probe gives
-// a block back and writes to it; valgrind reports the write only when the block went to free.
-TEST(BlockCache, UnderValgrindAWriteAfterTheBlockWasGivenBackIsReported)
+// a block back and writes to it: memcheck reports the write only when the block went to free.
+// Valgrind's profilers check nothing, and the benchmarks count the instructions of the program as
+// it runs: under callgrind the cache keeps its blocks.
+TEST(BlockCache, UnderMemcheckAWriteAfterTheBlockWasGivenBackIsReportedAndCallgrindSeesItKept)
 {
     if (CARBON_SANITIZED_BUILD)
         GTEST_SKIP() << "a sanitizer build does not run under valgrind";
     if (std::system("command -v valgrind >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "valgrind is not installed";
-    const std::string log = testing::TempDir() + "block-cache-probe.log";
-    const std::string command = "valgrind --error-exitcode=99 --log-file=" + log + " " +
-                                BLOCK_CACHE_PROBE;
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << command;
-    EXPECT_EQ(WEXITSTATUS(status), 99) << "valgrind saw no write to a freed block; see " << log;
+    const struct {
+        const char* tool;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"--tool=memcheck --error-exitcode=99", 99, "keeps=0"},
+        {"--tool=callgrind --callgrind-out-file=/dev/null", 0, "keeps=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        const std::string log = testing::TempDir() + "block-cache-probe.log";
+        const std::string out = testing::TempDir() + "block-cache-probe.out";
+        const std::string command = std::string("valgrind ") + c.tool + " --log-file=" + log + " " +
+                                    BLOCK_CACHE_PROBE + " >" + out;
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << "see " << log;
+        std::ifstream said(out);
+        std::string line;
+        std::getline(said, line);
+        EXPECT_EQ(line, c.said);
+    }
 }
 
 } // namespace

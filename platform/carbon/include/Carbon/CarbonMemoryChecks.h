@@ -30,8 +30,9 @@
 extern "C" {
 #endif
 
-/* True in a sanitizer build (CARBON_SANITIZED_BUILD) and in a run under valgrind; the same
-   answer for the whole run. Any thread. */
+/* True in a sanitizer build (CARBON_SANITIZED_BUILD) and in a run under valgrind's memcheck;
+   the same answer for the whole run. Valgrind's profilers (callgrind, cachegrind) check nothing
+   and get false: they measure the program as it runs. Any thread. */
 Boolean CarbonMemoryIsChecked(void);
 
 #ifdef __cplusplus
