@@ -79,9 +79,10 @@ bool heldByOthers(id item, uintptr_t ownReferences)
 }
 
 // Gives up the records of closed items that only this library still holds. The mutex is held,
-// and given up around each item's release.
-void reclaim(Lock& lock)
+// and given up around each item's release; true when it was.
+bool reclaim(Lock& lock)
 {
+    bool released = false;
     auto& items = closedItems();
     for (std::size_t i = 0; i < items.size();) {
         const id item = items[i];
@@ -96,7 +97,9 @@ void reclaim(Lock& lock)
         unlockObject(tag);
         CocoaBridge::FreeNSObject(item);
         lock.lock();
+        released = true;
     }
+    return released;
 }
 
 // A new record on the item, its fields set before the item shows it. Null when memory runs out.
@@ -119,10 +122,11 @@ MenuItemTagRecord* findOrAttach(Lock& lock, id item, FrameworkObject owner)
 {
     if (MenuItemTagRecord* record = find(item))
         return record;
-    reclaim(lock);
-    // Another thread may have attached one while the mutex was given up.
-    if (MenuItemTagRecord* record = find(item))
-        return record;
+    // Another thread may attach one while the mutex is given up.
+    if (reclaim(lock)) {
+        if (MenuItemTagRecord* record = find(item))
+            return record;
+    }
     return attach(item, owner);
 }
 
