@@ -74,7 +74,7 @@ TEST(StatusItemTitle, AStringThatFailedToShowIsTakenAgain)
     const id next = string("22.50 GB free");
     StderrCapture errors;
     {
-        FailingAllocation failing;
+        [[maybe_unused]] FailingAllocation failing;
         msg<void>(item, "setTitle:", next);
     }
     EXPECT_EQ(countLines(errors.text(), "-[NSStatusItem setTitle:] failed"), 1);
