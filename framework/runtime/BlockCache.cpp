@@ -59,10 +59,13 @@ void setDrainer()
 
 } // namespace
 
+// Set when the library loads. Until then it reads false (zero-initialised), which keeps nothing:
+// a block freed by another library's static initialiser goes to the system.
+const bool s_keeps = !CarbonMemoryIsChecked();
+
 bool BlockCache::keeps()
 {
-    static const bool keeps = !CarbonMemoryIsChecked();
-    return keeps;
+    return s_keeps;
 }
 
 void* BlockCache::allocate(std::size_t size)

@@ -21,7 +21,7 @@ public:
     static bool isCurrent();
 
     // `what` names the part ("fw::ObjectStore"), `caller` the code that called it.
-    static void require(const char* what, const std::source_location& caller)
+    static void require(const char* what, std::source_location caller)
     {
         if constexpr (kChecked) {
             if (!isCurrent())
@@ -30,7 +30,7 @@ public:
     }
 
 private:
-    [[noreturn]] static void fail(const char* what, const std::source_location& caller);
+    [[noreturn]] static void fail(const char* what, std::source_location caller);
 };
 
 } // namespace fw

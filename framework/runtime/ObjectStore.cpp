@@ -32,7 +32,7 @@ void runPluginConstructors(FrameworkObject handle, const ClassInfo& cls)
     }
 }
 
-void requireMainThread(const ObjectStore::Caller& caller)
+void requireMainThread(ObjectStore::Caller caller)
 {
     MainThread::require("fw::ObjectStore (framework objects)", caller);
 }
@@ -45,7 +45,7 @@ std::size_t blockSize(const ClassInfo& cls)
 
 } // namespace
 
-FrameworkObject ObjectStore::create(const ClassInfo& cls, int32_t initialCount, const Caller& caller)
+FrameworkObject ObjectStore::create(const ClassInfo& cls, int32_t initialCount, Caller caller)
 {
     requireMainThread(caller);
     const std::size_t size = blockSize(cls);
@@ -67,7 +67,7 @@ FrameworkObject ObjectStore::create(const ClassInfo& cls, int32_t initialCount, 
     return handle;
 }
 
-ObjectHeader* ObjectStore::header(FrameworkObject handle, const Caller& caller)
+ObjectHeader* ObjectStore::header(FrameworkObject handle, Caller caller)
 {
     requireMainThread(caller);
     if (!liveSet().contains(handle))
@@ -76,39 +76,39 @@ ObjectHeader* ObjectStore::header(FrameworkObject handle, const Caller& caller)
     return h->liveMark == kLiveMark ? h : nullptr;
 }
 
-ObjectHeader* ObjectStore::liveHeader(FrameworkObject handle, const Caller& caller)
+ObjectHeader* ObjectStore::liveHeader(FrameworkObject handle, Caller caller)
 {
     return aliveOnly(header(handle, caller));
 }
 
-bool ObjectStore::isAlive(FrameworkObject handle, const Caller& caller)
+bool ObjectStore::isAlive(FrameworkObject handle, Caller caller)
 {
     return liveHeader(handle, caller) != nullptr;
 }
 
-ObjectHeader* ObjectStore::ownHeader(FrameworkObject handle, const Caller& caller)
+ObjectHeader* ObjectStore::ownHeader(FrameworkObject handle, Caller caller)
 {
     requireMainThread(caller);
     auto* h = reinterpret_cast<ObjectHeader*>(handle);
     return h && h->liveMark == kLiveMark ? h : nullptr;
 }
 
-bool ObjectStore::retain(FrameworkObject handle, const Caller& caller)
+bool ObjectStore::retain(FrameworkObject handle, Caller caller)
 {
     return retainAt(liveHeader(handle, caller));
 }
 
-bool ObjectStore::release(FrameworkObject handle, const Caller& caller)
+bool ObjectStore::release(FrameworkObject handle, Caller caller)
 {
     return releaseAt(liveHeader(handle, caller));
 }
 
-bool ObjectStore::retainOwn(FrameworkObject handle, const Caller& caller)
+bool ObjectStore::retainOwn(FrameworkObject handle, Caller caller)
 {
     return retainAt(aliveOnly(ownHeader(handle, caller)));
 }
 
-bool ObjectStore::releaseOwn(FrameworkObject handle, const Caller& caller)
+bool ObjectStore::releaseOwn(FrameworkObject handle, Caller caller)
 {
     return releaseAt(aliveOnly(ownHeader(handle, caller)));
 }
@@ -156,7 +156,7 @@ void ObjectStore::destroy(FrameworkObject handle)
     freeBlock(handle);
 }
 
-void ObjectStore::destroyWithoutCppPart(FrameworkObject handle, const Caller& caller)
+void ObjectStore::destroyWithoutCppPart(FrameworkObject handle, Caller caller)
 {
     ObjectHeader* h = header(handle, caller);
     if (!h || h->state == Dying)
@@ -184,7 +184,7 @@ void ObjectStore::freeBlock(FrameworkObject handle)
     BlockCache::release(handle, h->blockSize);
 }
 
-std::size_t ObjectStore::liveCount(const Caller& caller)
+std::size_t ObjectStore::liveCount(Caller caller)
 {
     requireMainThread(caller);
     return liveSet().size();

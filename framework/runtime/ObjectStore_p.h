@@ -35,28 +35,28 @@ public:
     // A new block of `cls` with its plug-in constructors run root-first, or null when the
     // memory cannot be had. The count starts at `initialCount`.
     static FrameworkObject create(const ClassInfo& cls, int32_t initialCount,
-                                  const Caller& caller = Caller::current());
+                                  Caller caller = Caller::current());
     // The header of a live (not dying) object, or null for null, dead and dying handles.
-    static ObjectHeader* liveHeader(FrameworkObject handle, const Caller& caller = Caller::current());
+    static ObjectHeader* liveHeader(FrameworkObject handle, Caller caller = Caller::current());
     // The header of an allocated block, dying ones included (for the object's own destructor).
-    static ObjectHeader* header(FrameworkObject handle, const Caller& caller = Caller::current());
-    static bool isAlive(FrameworkObject handle, const Caller& caller = Caller::current());
+    static ObjectHeader* header(FrameworkObject handle, Caller caller = Caller::current());
+    static bool isAlive(FrameworkObject handle, Caller caller = Caller::current());
 
     // The header of the block of a C++ part that exists: that block is allocated as long as
     // the part is, so it is read without a look-up in the live set.
-    static ObjectHeader* ownHeader(FrameworkObject handle, const Caller& caller = Caller::current());
+    static ObjectHeader* ownHeader(FrameworkObject handle, Caller caller = Caller::current());
 
-    static bool retain(FrameworkObject handle, const Caller& caller = Caller::current());
-    static bool release(FrameworkObject handle, const Caller& caller = Caller::current());
+    static bool retain(FrameworkObject handle, Caller caller = Caller::current());
+    static bool release(FrameworkObject handle, Caller caller = Caller::current());
     // The same for the handle of a C++ part that exists (Object's own reference counting).
-    static bool retainOwn(FrameworkObject handle, const Caller& caller = Caller::current());
-    static bool releaseOwn(FrameworkObject handle, const Caller& caller = Caller::current());
+    static bool retainOwn(FrameworkObject handle, Caller caller = Caller::current());
+    static bool releaseOwn(FrameworkObject handle, Caller caller = Caller::current());
 
     static unsigned char* instanceBase(FrameworkObject handle);
     // Frees a block whose C++ part is being destroyed outside the runtime (a throwing
     // constructor): plug-in destructors, then the block.
-    static void destroyWithoutCppPart(FrameworkObject handle, const Caller& caller = Caller::current());
-    static std::size_t liveCount(const Caller& caller = Caller::current());
+    static void destroyWithoutCppPart(FrameworkObject handle, Caller caller = Caller::current());
+    static std::size_t liveCount(Caller caller = Caller::current());
 
 private:
     static ObjectHeader* aliveOnly(ObjectHeader* h);
