@@ -18,7 +18,7 @@ bool MainThread::isCurrent()
     return GetCurrentThread(&current) == noErr && current == kApplicationThreadID;
 }
 
-void MainThread::fail(const char* what, std::source_location caller)
+void MainThread::fail(const char* what, CallSite caller)
 {
     std::fprintf(stderr,
                  "%s is main-thread only, and was called on another thread by %s (%s:%u)\n",

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "MainThread.h"
 #include "PluginSDK.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 
 namespace fw {
 
@@ -27,7 +27,7 @@ struct ObjectHeader {
 // are: every entry checks its caller in debug and sanitizer builds (MainThread), naming it.
 class ObjectStore {
 public:
-    using Caller = std::source_location;
+    using Caller = CallSite;
     enum State : uint32_t { Alive = 1, Dying = 2 };
     static constexpr uint32_t kLiveMark = 0x4f424a21; // "OBJ!"
     static constexpr std::size_t kInstanceDataStart = 32; // the header, rounded up to 16
