@@ -24,6 +24,17 @@ if(BRENVIK_SANITIZE)
     add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
+# ThreadSanitizer (GCC): data races and lock-order faults in our own code; its run suppresses what
+# lies inside the uninstrumented libraries below it (tests/threadsanitizer.supp).
+if(BRENVIK_TSAN)
+    if(BRENVIK_SANITIZE OR BRENVIK_FUZZ)
+        message(FATAL_ERROR "BRENVIK_TSAN cannot be combined with BRENVIK_SANITIZE or BRENVIK_FUZZ: "
+                            "ThreadSanitizer and AddressSanitizer exclude each other")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 if(BRENVIK_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "BRENVIK_FUZZ needs clang (CC=clang CXX=clang++)")
@@ -86,11 +97,13 @@ function(brenvik_test_plugin target)
         BUILD_RPATH "${BRENVIK_LIB_DIR}")
 endfunction()
 
-# A GoogleTest executable: brenvik_test(name LABEL unit|integration|e2e SOURCES ... LIBS ...
-#                                       [TIMEOUT seconds])
+# A GoogleTest executable: brenvik_test(name LABEL unit|integration|e2e [THREADS] SOURCES ...
+#                                       LIBS ... [TIMEOUT seconds])
+# THREADS adds the label `threads`: the tests whose code runs on several threads, which
+# scripts/test builds (target thread_tests) and runs again under ThreadSanitizer.
 # Tests need no environment: with no display the framework goes offscreen by itself.
 function(brenvik_test name)
-    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "THREADS" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT T_LABEL)
         set(T_LABEL unit)
     endif()
@@ -109,6 +122,15 @@ function(brenvik_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+    if(T_THREADS)
+        # Tests are found when ctest runs; this runs after them and labels what they found.
+        set(labeller ${CMAKE_CURRENT_BINARY_DIR}/${name}_threads_label.cmake)
+        file(WRITE ${labeller} "foreach(test IN LISTS ${name}_TESTS)\n"
+                               "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${T_LABEL};threads\")\n"
+                               "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labeller})
+        set_property(GLOBAL APPEND PROPERTY BRENVIK_THREAD_TESTS ${name})
+    endif()
 endfunction()
 
 # A libFuzzer target (only with BRENVIK_FUZZ): its corpus lives in fuzz/corpus/<name>.

@@ -19,8 +19,11 @@ public:
     template <class Make> const fw::String& text(Make&& make, const Args&... args)
     {
         if (!m_args || !sameAs(std::index_sequence_for<Args...>{}, args...)) {
+            // The arguments are taken only once their text is made: a make() that throws
+            // leaves them unrecorded, so the same arguments next time make it again.
+            fw::String made = make();
             m_args.emplace(args...);
-            m_text = make();
+            m_text = std::move(made);
         }
         return m_text;
     }

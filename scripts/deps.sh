@@ -2,11 +2,13 @@
 # Debian 12 packages the build and the tests need; sourced by scripts/run and scripts/test.
 # ensure_packages NAME...: installs what is missing (as root), or prints the command to run.
 
+# valgrind: its valgrind.h, with which the platform layer tells that it runs under valgrind.
 BRENVIK_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-wayland
     libplist-dev libpng-dev libdeflate-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libpulse-dev
     dbus dbus-bin fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
+    valgrind
 )
 BRENVIK_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -14,9 +14,10 @@ namespace {
 
 using CocoaBridge::sel;
 using CocoaBridge::send;
+using Lock = std::unique_lock<std::mutex>;
 
-// Guards the set of live records and the records' fields against readChoice() on other
-// threads. Only the main thread changes them, so the main thread reads them without it.
+// Guards the pool, every record's fields, the tags this library sets on items and the closed
+// items (see the header).
 std::mutex s_mutex;
 
 // Heap-allocated once and never destroyed: the records outlive every static destructor.
@@ -33,12 +34,6 @@ std::vector<id>& closedItems()
     return *items;
 }
 
-MenuItemTagRecord* recordOfTag(NSInteger tag)
-{
-    auto* record = reinterpret_cast<MenuItemTagRecord*>(tag);
-    return records().isLive(record) ? record : nullptr;
-}
-
 // -tag and -setTag: autorelease nothing: no pool of their own.
 NSInteger rawTag(id item)
 {
@@ -53,25 +48,29 @@ void lockObject(FrameworkObject object)
 
 void unlockObject(FrameworkObject object)
 {
-    if (auto unlock = PluginServices::service<UnlockObjectProc>(kServiceUnlockObject))
-        unlock(object);
+    if (object) {
+        if (auto unlock = PluginServices::service<UnlockObjectProc>(kServiceUnlockObject))
+            unlock(object);
+    }
 }
 
-MenuItemTagRecord* find(id item);
-
-void giveUp(MenuItemTagRecord* record)
+// The item's record, or null. The mutex is held.
+MenuItemTagRecord* find(id item)
 {
-    if (record->tag)
-        unlockObject(record->tag);
-    std::lock_guard lock(s_mutex);
-    records().giveBack(record);
+    if (!item)
+        return nullptr;
+    auto* record = reinterpret_cast<MenuItemTagRecord*>(rawTag(item));
+    return records().isLive(record) ? record : nullptr;
 }
 
-// Takes the record off its item and gives it up.
-void detach(id item, MenuItemTagRecord* record)
+// Takes the record off its item and gives it back. Its Tag, whose reference the caller gives up
+// once the mutex is released, is returned.
+FrameworkObject detach(id item, MenuItemTagRecord* record)
 {
     send<void>(item, sel<"setTag:">(), NSInteger(0));
-    giveUp(record);
+    const FrameworkObject tag = record->tag;
+    records().giveBack(record);
+    return tag;
 }
 
 bool heldByOthers(id item, uintptr_t ownReferences)
@@ -79,52 +78,63 @@ bool heldByOthers(id item, uintptr_t ownReferences)
     return send<uintptr_t>(item, sel<"retainCount">()) > ownReferences;
 }
 
-// Gives up the records of closed items that only this library still holds. Main thread.
-void reclaim()
+// Gives up the records of closed items that only this library still holds. The mutex is held,
+// and given up around each item's release; true when it was.
+bool reclaim(Lock& lock)
 {
+    bool released = false;
     auto& items = closedItems();
-    for (auto it = items.begin(); it != items.end();) {
-        const id item = *it;
+    for (std::size_t i = 0; i < items.size();) {
+        const id item = items[i];
         if (heldByOthers(item, 1)) {
-            ++it;
+            ++i;
             continue;
         }
-        if (MenuItemTagRecord* record = find(item))
-            detach(item, record);
+        MenuItemTagRecord* record = find(item);
+        const FrameworkObject tag = record ? detach(item, record) : nullptr;
+        items.erase(items.begin() + std::ptrdiff_t(i));
+        lock.unlock();
+        unlockObject(tag);
         CocoaBridge::FreeNSObject(item);
-        it = items.erase(it);
+        lock.lock();
+        released = true;
     }
+    return released;
 }
 
-// Main thread.
-MenuItemTagRecord* find(id item)
+// A new record on the item, its fields set before the item shows it. Null when memory runs out.
+MenuItemTagRecord* attach(id item, FrameworkObject owner)
 {
-    return item ? recordOfTag(rawTag(item)) : nullptr;
-}
-
-// A new record with its ID, filled in under the lock that other threads read it with.
-MenuItemTagRecord* attach(id item, FrameworkObject owner, int32_t itemID = 0)
-{
-    if (!item)
-        return nullptr;
-    reclaim();
     MenuItemTagRecord* record = nullptr;
     try {
-        std::lock_guard lock(s_mutex);
         record = records().take();
-        record->owner = owner;
-        record->id = itemID;
     } catch (...) {
         return nullptr;
     }
+    record->owner = owner;
     send<void>(item, sel<"setTag:">(), reinterpret_cast<NSInteger>(record));
     return record;
+}
+
+// The item's record, attached first when it has none (records of closed items are given up
+// before a new one is made). The mutex is held.
+MenuItemTagRecord* findOrAttach(Lock& lock, id item, FrameworkObject owner)
+{
+    if (MenuItemTagRecord* record = find(item))
+        return record;
+    // Another thread may attach one while the mutex is given up.
+    if (reclaim(lock)) {
+        if (MenuItemTagRecord* record = find(item))
+            return record;
+    }
+    return attach(item, owner);
 }
 
 } // namespace
 
 int32_t idOf(id item)
 {
+    std::lock_guard lock(s_mutex);
     const MenuItemTagRecord* record = find(item);
     return record ? record->id : 0;
 }
@@ -133,17 +143,16 @@ void setID(id item, FrameworkObject owner, int32_t value)
 {
     if (!item)
         return;
-    MenuItemTagRecord* record = find(item);
-    if (!record) {
-        attach(item, owner, value);
-        return;
-    }
-    std::lock_guard lock(s_mutex);
-    record->id = value;
+    Lock lock(s_mutex);
+    if (MenuItemTagRecord* record = findOrAttach(lock, item, owner))
+        record->id = value;
 }
 
+// Taking a reference never comes back here, so it is taken under the mutex: the record's own
+// reference keeps the Tag alive until then.
 FrameworkObject tagOf(id item)
 {
+    std::lock_guard lock(s_mutex);
     const MenuItemTagRecord* record = find(item);
     if (!record || !record->tag)
         return nullptr;
@@ -155,26 +164,27 @@ void setTag(id item, FrameworkObject owner, FrameworkObject value)
 {
     if (!item)
         return;
-    MenuItemTagRecord* record = find(item);
-    if (record && record->tag) {
-        unlockObject(record->tag);
-        record->tag = nullptr;
+    FrameworkObject givenUp = value;
+    {
+        Lock lock(s_mutex);
+        MenuItemTagRecord* record = value ? findOrAttach(lock, item, owner) : find(item);
+        if (record) {
+            // The new reference first: the same value again never loses its last one.
+            if (value)
+                lockObject(value);
+            givenUp = record->tag;
+            record->tag = value;
+        } else {
+            givenUp = nullptr;
+        }
     }
-    if (!value)
-        return;
-    if (!record)
-        record = attach(item, owner);
-    if (!record)
-        return;
-    lockObject(value);
-    record->tag = value;
+    unlockObject(givenUp);
 }
 
 bool readChoice(id item, int32_t& itemID, FrameworkObject& owner)
 {
-    const NSInteger tag = rawTag(item);
     std::lock_guard lock(s_mutex);
-    const MenuItemTagRecord* record = recordOfTag(tag);
+    const MenuItemTagRecord* record = find(item);
     if (!record)
         return false;
     itemID = record->id;
@@ -184,30 +194,32 @@ bool readChoice(id item, int32_t& itemID, FrameworkObject& owner)
 
 void ownerClosed(id item, FrameworkObject owner)
 {
-    MenuItemTagRecord* record = find(item);
-    if (!record || record->owner != owner)
-        return;
-    // The usual case in a rebuilt menu: the closing object's reference, which it gives up right
-    // after, is the item's last one, so the record goes now rather than after a wait in the list.
-    if (!heldByOthers(item, 1)) {
-        detach(item, record);
-        reclaim();
-        return;
-    }
+    FrameworkObject tag = nullptr;
     {
-        std::lock_guard lock(s_mutex);
-        record->owner = nullptr;
-    }
-    try {
-        auto& items = closedItems();
-        if (std::find(items.begin(), items.end(), item) == items.end()) {
-            items.push_back(item);
-            CocoaBridge::RetainNSObject(item);
+        Lock lock(s_mutex);
+        MenuItemTagRecord* record = find(item);
+        if (!record || record->owner != owner)
+            return;
+        // The usual case in a rebuilt menu: the closing object's reference, which it gives up
+        // right after, is the item's last one, so the record goes now rather than after a wait
+        // in the list.
+        if (!heldByOthers(item, 1)) {
+            tag = detach(item, record);
+        } else {
+            record->owner = nullptr;
+            try {
+                auto& items = closedItems();
+                if (std::find(items.begin(), items.end(), item) == items.end()) {
+                    items.push_back(item);
+                    CocoaBridge::RetainNSObject(item);
+                }
+            } catch (...) {
+                // Out of memory: the record just stays, as a record always may.
+            }
         }
-    } catch (...) {
-        // Out of memory: the record just stays, as a record always may.
+        reclaim(lock);
     }
-    reclaim();
+    unlockObject(tag);
 }
 
 } // namespace MenuItemTagRecords

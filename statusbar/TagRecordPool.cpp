@@ -1,13 +1,23 @@
 #include "TagRecordPool.h"
 
+#include <Carbon/CarbonMemoryChecks.h>
+
 #include <cstdint>
+
+namespace {
+
+constexpr std::size_t kBlockSlots = 64;
+
+} // namespace
+
+TagRecordPool::TagRecordPool() : m_blockSlots(CarbonMemoryIsChecked() ? 1 : kBlockSlots) {}
 
 MenuItemTagRecord* TagRecordPool::take()
 {
     if (!m_free) {
         m_blocks.reserve(m_blocks.size() + 1);
-        auto block = std::make_unique<Slot[]>(kBlockSlots);
-        for (size_t i = kBlockSlots; i-- > 0;) {
+        auto block = std::make_unique<Slot[]>(m_blockSlots);
+        for (std::size_t i = m_blockSlots; i-- > 0;) {
             block[i].nextFree = m_free;
             m_free = &block[i];
         }
@@ -23,29 +33,35 @@ MenuItemTagRecord* TagRecordPool::take()
 
 void TagRecordPool::giveBack(MenuItemTagRecord* record)
 {
-    auto* slot = const_cast<Slot*>(slotAt(record));
+    const auto [block, slot] = slotAt(record);
     if (!slot || !slot->live)
         return;
     slot->live = false;
+    if (m_blockSlots == 1) {
+        m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(block));
+        return;
+    }
     slot->nextFree = m_free;
     m_free = slot;
 }
 
 bool TagRecordPool::isLive(const void* address) const
 {
-    const Slot* slot = slotAt(address);
+    const Slot* slot = slotAt(address).second;
     return slot && slot->live;
 }
 
-// The slot that starts at `address`, or null: any other value (a tag someone else set) is none.
-const TagRecordPool::Slot* TagRecordPool::slotAt(const void* address) const
+// Any address other than a slot's start (a tag someone else set) is none.
+std::pair<std::size_t, TagRecordPool::Slot*> TagRecordPool::slotAt(const void* address) const
 {
     const auto at = reinterpret_cast<uintptr_t>(address);
-    for (const auto& block : m_blocks) {
-        const auto start = reinterpret_cast<uintptr_t>(block.get());
-        if (at < start || at >= start + kBlockSlots * sizeof(Slot))
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        const auto start = reinterpret_cast<uintptr_t>(m_blocks[i].get());
+        if (at < start || at >= start + m_blockSlots * sizeof(Slot))
             continue;
-        return (at - start) % sizeof(Slot) == 0 ? &block[(at - start) / sizeof(Slot)] : nullptr;
+        if ((at - start) % sizeof(Slot) != 0)
+            break;
+        return {i, &m_blocks[i][(at - start) / sizeof(Slot)]};
     }
-    return nullptr;
+    return {m_blocks.size(), nullptr};
 }

@@ -1,5 +1,7 @@
 #include "BlockCache.h"
 
+#include <Carbon/CarbonMemoryChecks.h>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -57,10 +59,19 @@ void setDrainer()
 
 } // namespace
 
+// Set when the library loads. Until then it reads false (zero-initialised), which keeps nothing:
+// a block freed by another library's static initialiser goes to the system.
+const bool s_keeps = !CarbonMemoryIsChecked();
+
+bool BlockCache::keeps()
+{
+    return s_keeps;
+}
+
 void* BlockCache::allocate(std::size_t size)
 {
     const std::size_t bytes = rounded(size == 0 ? 1 : size);
-    if (BlockCache::kKeeps && bytes <= kLargest) {
+    if (keeps() && bytes <= kLargest) {
         const std::size_t i = bytes / kGranule - 1;
         if (FreeBlock* block = t_lists.heads[i]) {
             t_lists.heads[i] = block->next;
@@ -76,7 +87,7 @@ void BlockCache::release(void* block, std::size_t size)
     if (!block)
         return;
     const std::size_t bytes = rounded(size == 0 ? 1 : size);
-    if (BlockCache::kKeeps && bytes <= kLargest && !t_lists.draining) {
+    if (keeps() && bytes <= kLargest && !t_lists.draining) {
         const std::size_t i = bytes / kGranule - 1;
         if (t_lists.counts[i] < kKeptPerSize) {
             if (!t_lists.drainerSet)

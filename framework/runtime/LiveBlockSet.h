@@ -1,51 +1,33 @@
 #pragma once
 
-#include "SpinLock.h"
-
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace fw {
 
 // The addresses of the allocated object blocks. Every handle a plug-in passes is checked here
-// before it is read, so the check takes no lock and makes nothing: an open-addressing table
-// read under a sequence counter, retried in the rare case that a change ran meanwhile.
-// Changes (a block made or freed) take a spin lock: they are short and almost never meet. A
-// table outgrown stays allocated until the set goes, since a check may still be reading it.
+// before it is read, so the check allocates nothing: an open-addressing table with linear
+// probing, kept at most half full. Not thread-safe: ObjectStore, its one user, is main-thread
+// only.
 class LiveBlockSet {
 public:
     LiveBlockSet();
-    ~LiveBlockSet();
-    LiveBlockSet(const LiveBlockSet&) = delete;
-    LiveBlockSet& operator=(const LiveBlockSet&) = delete;
 
     void insert(const void* block);
     void erase(const void* block);
     bool contains(const void* block) const;
-    std::size_t size() const;
+    std::size_t size() const { return m_count; }
 
 private:
-    struct Table {
-        explicit Table(unsigned bits);
-        std::size_t home(const void* block) const;
-        std::size_t find(const void* block) const; // the slot holding it, or the empty slot ending its run
-        unsigned bits;
-        std::size_t mask;
-        std::unique_ptr<std::atomic<const void*>[]> slots;
-    };
-
+    std::size_t home(const void* block) const;
+    std::size_t find(const void* block) const; // the slot holding it, or the empty slot ending its run
     void grow();
-    void removeAt(Table& table, std::size_t slot);
-    void beginChange();
-    void endChange();
+    void removeAt(std::size_t slot);
 
-    mutable SpinLock m_lock;
-    std::atomic<uint64_t> m_sequence{0}; // odd while a change runs
-    std::atomic<Table*> m_table{nullptr};
-    std::vector<std::unique_ptr<Table>> m_tables; // the current one last
+    unsigned m_bits;
+    std::size_t m_mask;
+    std::vector<const void*> m_slots;
     std::size_t m_count = 0;
 };
 

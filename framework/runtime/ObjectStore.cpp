@@ -3,6 +3,7 @@
 #include "BlockCache.h"
 #include "ClassInfo.h"
 #include "LiveBlockSet.h"
+#include "MainThread.h"
 #include "Runtime.h"
 
 #include <cstring>
@@ -31,6 +32,11 @@ void runPluginConstructors(FrameworkObject handle, const ClassInfo& cls)
     }
 }
 
+void requireMainThread(ObjectStore::Caller caller)
+{
+    MainThread::require("fw::ObjectStore (framework objects)", caller);
+}
+
 std::size_t blockSize(const ClassInfo& cls)
 {
     const std::size_t rounded = (static_cast<std::size_t>(cls.instanceSize()) + 15) & ~std::size_t(15);
@@ -39,8 +45,9 @@ std::size_t blockSize(const ClassInfo& cls)
 
 } // namespace
 
-FrameworkObject ObjectStore::create(const ClassInfo& cls, int32_t initialCount)
+FrameworkObject ObjectStore::create(const ClassInfo& cls, int32_t initialCount, Caller caller)
 {
+    requireMainThread(caller);
     const std::size_t size = blockSize(cls);
     void* block = BlockCache::allocate(size);
     if (!block)
@@ -60,48 +67,50 @@ FrameworkObject ObjectStore::create(const ClassInfo& cls, int32_t initialCount)
     return handle;
 }
 
-ObjectHeader* ObjectStore::header(FrameworkObject handle)
+ObjectHeader* ObjectStore::header(FrameworkObject handle, Caller caller)
 {
+    requireMainThread(caller);
     if (!liveSet().contains(handle))
         return nullptr;
     auto* h = reinterpret_cast<ObjectHeader*>(handle);
     return h->liveMark == kLiveMark ? h : nullptr;
 }
 
-ObjectHeader* ObjectStore::liveHeader(FrameworkObject handle)
+ObjectHeader* ObjectStore::liveHeader(FrameworkObject handle, Caller caller)
 {
-    return aliveOnly(header(handle));
+    return aliveOnly(header(handle, caller));
 }
 
-bool ObjectStore::isAlive(FrameworkObject handle)
+bool ObjectStore::isAlive(FrameworkObject handle, Caller caller)
 {
-    return liveHeader(handle) != nullptr;
+    return liveHeader(handle, caller) != nullptr;
 }
 
-ObjectHeader* ObjectStore::ownHeader(FrameworkObject handle)
+ObjectHeader* ObjectStore::ownHeader(FrameworkObject handle, Caller caller)
 {
+    requireMainThread(caller);
     auto* h = reinterpret_cast<ObjectHeader*>(handle);
     return h && h->liveMark == kLiveMark ? h : nullptr;
 }
 
-bool ObjectStore::retain(FrameworkObject handle)
+bool ObjectStore::retain(FrameworkObject handle, Caller caller)
 {
-    return retainAt(liveHeader(handle));
+    return retainAt(liveHeader(handle, caller));
 }
 
-bool ObjectStore::release(FrameworkObject handle)
+bool ObjectStore::release(FrameworkObject handle, Caller caller)
 {
-    return releaseAt(liveHeader(handle));
+    return releaseAt(liveHeader(handle, caller));
 }
 
-bool ObjectStore::retainOwn(FrameworkObject handle)
+bool ObjectStore::retainOwn(FrameworkObject handle, Caller caller)
 {
-    return retainAt(aliveOnly(ownHeader(handle)));
+    return retainAt(aliveOnly(ownHeader(handle, caller)));
 }
 
-bool ObjectStore::releaseOwn(FrameworkObject handle)
+bool ObjectStore::releaseOwn(FrameworkObject handle, Caller caller)
 {
-    return releaseAt(aliveOnly(ownHeader(handle)));
+    return releaseAt(aliveOnly(ownHeader(handle, caller)));
 }
 
 ObjectHeader* ObjectStore::aliveOnly(ObjectHeader* h)
@@ -147,9 +156,9 @@ void ObjectStore::destroy(FrameworkObject handle)
     freeBlock(handle);
 }
 
-void ObjectStore::destroyWithoutCppPart(FrameworkObject handle)
+void ObjectStore::destroyWithoutCppPart(FrameworkObject handle, Caller caller)
 {
-    ObjectHeader* h = header(handle);
+    ObjectHeader* h = header(handle, caller);
     if (!h || h->state == Dying)
         return;
     h->state = Dying;
@@ -175,8 +184,9 @@ void ObjectStore::freeBlock(FrameworkObject handle)
     BlockCache::release(handle, h->blockSize);
 }
 
-std::size_t ObjectStore::liveCount()
+std::size_t ObjectStore::liveCount(Caller caller)
 {
+    requireMainThread(caller);
     return liveSet().size();
 }
 

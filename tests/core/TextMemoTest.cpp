@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace {
 
@@ -45,6 +46,29 @@ TEST(TextMemo, MakesTheTextAgainOnlyWhenAnArgumentChangedExactly)
         EXPECT_TRUE(text.identical(step.name + " " + fw::String(std::to_string(step.value)) + " " +
                                    fw::String(std::to_string(step.base))));
     }
+}
+
+// A text that could not be made (its maker threw) is made again from the same arguments, never
+// answered with the text of the arguments before.
+TEST(TextMemo, ArgumentsWhoseTextFailedAreNotRemembered)
+{
+    TextMemo<double> memo;
+    bool fail = false;
+    auto title = [&](double value) -> fw::String {
+        return memo.text(
+            [&] {
+                if (fail)
+                    throw std::runtime_error("no text");
+                return fw::String(std::to_string(value));
+            },
+            value);
+    };
+    EXPECT_TRUE(title(1.0).identical(fw::String(std::to_string(1.0))));
+    fail = true;
+    EXPECT_THROW(title(2.0), std::runtime_error);
+    fail = false;
+    EXPECT_TRUE(title(2.0).identical(fw::String(std::to_string(2.0))))
+        << "the stale text of 1.0 came back";
 }
 
 } // namespace

@@ -140,12 +140,15 @@ void setTitle(id self, SEL, id title)
     // Strings never change once made: the same string again leaves the title as it is.
     if (title && title == state->titleString)
         return updateWindow(self);
-    replaceRetained(state->titleString, title);
+    // The string is kept only once the title shows it: after a failure on the way, the same
+    // string is taken again.
+    replaceRetained(state->titleString, nil);
     guardedVoid("-[NSStatusItem setTitle:]", [&] {
         TextAttributes attributes;
         attributes.pointSize = kMenuBarFontSize;
         state->title = AttributedText::plain(stringFrom(title).toStdU16String(), attributes);
         showTitle(self);
+        replaceRetained(state->titleString, title);
     });
 }
 

@@ -1,12 +1,26 @@
 #include "BlockCache.h"
 
+#include <Carbon/CarbonMemoryChecks.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+
+#if CARBON_SANITIZED_BUILD
+// The sanitizers' allocator hooks (GCC 12 ships no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*));
+#endif
 
 namespace fw {
 namespace {
@@ -31,8 +45,8 @@ TEST(BlockCache, EveryBlockIsAlignedAndHoldsItsSize)
 // A block comes back for a size of its own 16-byte class only.
 TEST(BlockCache, ABlockIsReusedOnlyWithinItsSize)
 {
-    if (!BlockCache::kKeeps)
-        GTEST_SKIP() << "sanitizer builds keep no block";
+    if (!BlockCache::keeps())
+        GTEST_SKIP() << "nothing is kept while a checker watches";
     struct Case {
         std::size_t freed, asked;
         bool reused;
@@ -54,8 +68,8 @@ TEST(BlockCache, ABlockIsReusedOnlyWithinItsSize)
 // Past the cap the frees go to the system: the cache stays bounded however many are freed.
 TEST(BlockCache, KeepsAtMostItsCapOfOneSize)
 {
-    if (!BlockCache::kKeeps)
-        GTEST_SKIP() << "sanitizer builds keep no block";
+    if (!BlockCache::keeps())
+        GTEST_SKIP() << "nothing is kept while a checker watches";
     constexpr std::size_t kSize = 208; // a class no other test here uses
     std::vector<void*> blocks(BlockCache::kKeptPerSize + 8);
     for (void*& block : blocks)
@@ -93,6 +107,69 @@ TEST(BlockCache, BlocksCrossThreadsAndEndWithThem)
         BlockCache::release(block, 96);
     });
     other.join();
+}
+
+// While a checker watches, a block given back goes to free at once, so that a use after the free
+// is still seen.
+#if CARBON_SANITIZED_BUILD
+std::atomic<const volatile void*> g_lastFreed{nullptr};
+
+void noteMalloc(const volatile void*, std::size_t) {}
+void noteFree(const volatile void* block)
+{
+    g_lastFreed.store(block);
+}
+#endif
+
+TEST(BlockCache, InASanitizerBuildABlockGivenBackIsFreedAtOnce)
+{
+#if CARBON_SANITIZED_BUILD
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(noteMalloc, noteFree);
+    ASSERT_NE(installed, 0);
+    EXPECT_FALSE(BlockCache::keeps());
+    for (std::size_t size : {std::size_t(1), std::size_t(48), BlockCache::kLargest}) {
+        void* block = BlockCache::allocate(size);
+        ASSERT_NE(block, nullptr);
+        BlockCache::release(block, size);
+        EXPECT_EQ(g_lastFreed.load(), block) << size << " bytes: kept instead of freed";
+    }
+#else
+    GTEST_SKIP() << "not a sanitizer build";
+#endif
+}
+
+// Valgrind is no build flag: the program run under it must find out by itself. The probe gives
+// a block back and writes to it: memcheck reports the write only when the block went to free.
+// Valgrind's profilers check nothing, and the benchmarks count the instructions of the program as
+// it runs: under callgrind the cache keeps its blocks.
+TEST(BlockCache, UnderMemcheckAWriteAfterTheBlockWasGivenBackIsReportedAndCallgrindSeesItKept)
+{
+    if (CARBON_SANITIZED_BUILD)
+        GTEST_SKIP() << "a sanitizer build does not run under valgrind";
+    if (std::system("command -v valgrind >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "valgrind is not installed";
+    const struct {
+        const char* tool;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"--tool=memcheck --error-exitcode=99", 99, "keeps=0"},
+        {"--tool=callgrind --callgrind-out-file=/dev/null", 0, "keeps=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        const std::string log = testing::TempDir() + "block-cache-probe.log";
+        const std::string out = testing::TempDir() + "block-cache-probe.out";
+        const std::string command = std::string("valgrind ") + c.tool + " --log-file=" + log + " " +
+                                    BLOCK_CACHE_PROBE + " >" + out;
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << "see " << log;
+        std::ifstream said(out);
+        std::string line;
+        std::getline(said, line);
+        EXPECT_EQ(line, c.said);
+    }
 }
 
 } // namespace

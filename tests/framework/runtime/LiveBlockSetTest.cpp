@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <atomic>
 #include <set>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -91,44 +89,6 @@ TEST(LiveBlockSet, ReusedAddressesAfterChurnAreFoundAgain)
             set.erase(block(n * 7 + uintptr_t(round % 3)));
     }
     EXPECT_EQ(set.size(), 0u);
-}
-
-TEST(LiveBlockSet, ChecksOnOtherThreadsSeeStayingBlocksThroughChangesAndGrowth)
-{
-    // Blocks that stay in must be found, blocks never put in never, while another thread fills
-    // the table (growing it) and empties it again, moving runs back.
-    LiveBlockSet set;
-    constexpr uintptr_t kStaying = 64;
-    for (uintptr_t n = 0; n < kStaying; ++n)
-        set.insert(block(n * 2));
-    std::atomic<bool> done{false};
-    std::atomic<int> wrong{0};
-    std::atomic<int> started{0};
-    std::vector<std::thread> checkers;
-    for (int t = 0; t < 2; ++t) {
-        checkers.emplace_back([&] {
-            started.fetch_add(1);
-            while (!done.load()) {
-                for (uintptr_t n = 0; n < kStaying; ++n) {
-                    if (!set.contains(block(n * 2)) || set.contains(block(n * 2 + 1)))
-                        wrong.fetch_add(1);
-                }
-            }
-        });
-    }
-    while (started.load() < 2)
-        std::this_thread::yield();
-    for (int round = 0; round < 200; ++round) {
-        for (uintptr_t n = 0; n < 3000; ++n)
-            set.insert(block(1000 + n));
-        for (uintptr_t n = 0; n < 3000; ++n)
-            set.erase(block(1000 + n));
-    }
-    done.store(true);
-    for (std::thread& checker : checkers)
-        checker.join();
-    EXPECT_EQ(wrong.load(), 0);
-    EXPECT_EQ(set.size(), kStaying);
 }
 
 } // namespace

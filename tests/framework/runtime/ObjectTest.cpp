@@ -1,5 +1,6 @@
 #include "ClassTable.h"
 #include "Event.h"
+#include "MainThread.h"
 #include "Object.h"
 #include "ObjectStore_p.h"
 #include "PluginRegistrar.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -213,6 +216,36 @@ TEST_F(ObjectTest, NewInstanceNeedsARegisteredClassThatCanBeMade)
     FrameworkObject plain = pluginNewInstance("Object");
     EXPECT_TRUE(Object::isAlive(plain));
     unlockObject(plain);
+}
+
+// Objects, their classes and their counts are the main thread's: a check, a count or a new
+// object from any other thread stops the process in debug and sanitizer builds, naming the code
+// that called. (A race there would otherwise go unseen until a count went wrong.)
+TEST_F(ObjectTest, AnotherThreadThatTouchesAnObjectIsStoppedAndNamed)
+{
+    if (!MainThread::kChecked)
+        GTEST_SKIP() << "release builds do not check";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Ref<Thing> thing = makeRef<Thing>(thingClass());
+    const FrameworkObject handle = thing->handle();
+    const struct {
+        const char* name;
+        std::function<void()> touch;
+        const char* caller;
+    } cases[] = {
+        {"LockObject", [&] { lockObject(handle); }, "lockObject"},
+        {"UnlockObject", [&] { unlockObject(handle); }, "unlockObject"},
+        {"a live check", [&] { (void)Object::isAlive(handle); }, "isAlive"},
+        {"an event's look-up", [&] { (void)getEventInstance(handle, 0); }, "getEventInstance"},
+        {"a new object", [&] { (void)pluginNewInstance("ObjTestBaseKWB"); }, "pluginNewInstance"},
+        {"a Ref's copy", [&] { Ref<Thing> copy = thing; }, "Object::retain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(std::thread(c.touch).join(),
+                     std::string("fw::ObjectStore.*main-thread only.*") + c.caller);
+    }
+    EXPECT_EQ(thing->referenceCount(), 1) << "the main thread itself may";
 }
 
 TEST(GuardEvent, ReportsAndGivesTheDefault)

@@ -23,7 +23,10 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <objc/runtime.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 
 using fw::OwnedHandle;
 using fw::Ref;
@@ -466,6 +469,85 @@ TEST_F(Traywick, IdsAndTagsBelongToTheItemNotToTheWrapper)
     EXPECT_EQ((*block)->referenceCount(), before);
     EXPECT_EQ((host().call<int32_t(FO)>("CocoaMenuItemKWB.ID as integer", maker->handle())), 13)
         << "clearing the Tag keeps the ID";
+}
+
+// Any thread may set IDs and Tags and choose items while the main thread makes and closes other
+// items (their records taken and given back, more of them than one block holds): every choice
+// reaches its own item's object, with an ID that item was given.
+TEST_F(Traywick, IdsTagsAndChoicesFromOtherThreadsStayWithTheirItems)
+{
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 300;
+    ProgramMenu steady;
+    OwnedHandle menu = OwnedHandle::adopt(fw::pluginNewInstance("CocoaMenuKWB"));
+    host().call<void(FO)>("CocoaMenuKWB.CreateMenu", menu.get());
+    std::vector<FO> objects;
+    std::vector<id> nsItems;
+    for (int t = 0; t < kThreads; ++t) {
+        objects.push_back(steady.add(menu.get(), "Steady", t * 1000)->handle());
+        nsItems.push_back(cocoaHandle(objects.back()));
+    }
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 1; round <= kRounds; ++round) {
+                host().call<void(FO, int32_t)>("CocoaMenuItemKWB.ID as integer.Set", objects[t],
+                                               t * 1000 + round);
+                host().call<void(FO, FO)>("CocoaMenuItemKWB.Tag as variant.Set", objects[t], nullptr);
+                msg<void>(nsItems[t], "KWB_NSMenuItem_Action", nil);
+            }
+            finished.fetch_add(1);
+        });
+    }
+    do {
+        ProgramMenu churn;
+        OwnedHandle other = OwnedHandle::adopt(fw::pluginNewInstance("CocoaMenuKWB"));
+        host().call<void(FO)>("CocoaMenuKWB.CreateMenu", other.get());
+        for (int i = 0; i < 80; ++i)
+            churn.add(other.get(), "Churn", 5000 + i);
+    } while (finished.load() < kThreads);
+    for (std::thread& thread : threads)
+        thread.join();
+
+    ASSERT_TRUE(TestApplication::waitUntil([&] {
+        int chosen = 0;
+        for (const auto& item : steady.items)
+            chosen += int(item->actions.size());
+        return chosen == kThreads * kRounds;
+    }));
+    for (int t = 0; t < kThreads; ++t) {
+        SCOPED_TRACE(t);
+        const auto& actions = steady.items[std::size_t(t)]->actions;
+        EXPECT_TRUE(std::all_of(actions.begin(), actions.end(),
+                                [t](int32_t itemID) { return itemID / 1000 == t; }));
+        EXPECT_EQ((host().call<int32_t(FO)>("CocoaMenuItemKWB.ID as integer", objects[t])),
+                  t * 1000 + kRounds);
+    }
+}
+
+// The record's reference may be a Tag's last one: setting the same value again keeps it alive.
+TEST_F(Traywick, TheSameTagAgainKeepsItsValueAlive)
+{
+    ProgramMenu program;
+    OwnedHandle menu = OwnedHandle::adopt(fw::pluginNewInstance("CocoaMenuKWB"));
+    host().call<void(FO)>("CocoaMenuKWB.CreateMenu", menu.get());
+    const FO item = program.add(menu.get(), "Disk", 3)->handle();
+    FO tag = nullptr;
+    {
+        auto block = fw::MemoryBlock::create(8);
+        ASSERT_TRUE(block.ok());
+        tag = (*block)->handle();
+        host().call<void(FO, FO)>("CocoaMenuItemKWB.Tag as variant.Set", item, tag);
+    }
+    ASSERT_TRUE(fw::Object::isAlive(tag)) << "the record holds it";
+    host().call<void(FO, FO)>("CocoaMenuItemKWB.Tag as variant.Set", item, tag);
+    EXPECT_TRUE(fw::Object::isAlive(tag));
+    OwnedHandle read = OwnedHandle::adopt(host().call<FO(FO)>("CocoaMenuItemKWB.Tag as variant", item));
+    EXPECT_EQ(read.get(), tag);
+    read.reset();
+    host().call<void(FO, FO)>("CocoaMenuItemKWB.Tag as variant.Set", item, nullptr);
+    EXPECT_FALSE(fw::Object::isAlive(tag)) << "given up with the record's reference";
 }
 
 TEST_F(Traywick, ATagThatAnyoneElseSetIsNoRecord)

@@ -3,8 +3,11 @@
  *
  * A photograph's pixels, or the picture that records them, run to tens of megabytes. Filled a
  * 4 KB page at a time, such a block costs more in page faults than in the work that fills it
- * (on a virtual machine most of a decode's time). Advised, the kernel backs each whole 2 MB
- * stretch of the block with one huge page where it can.
+ * (on a virtual machine most of a decode's time). A large block is therefore a mapping of its
+ * own, advised to be backed by huge pages: each whole 2 MB stretch then costs one fault. The
+ * advice is never given to memory that malloc manages: there it would split the heap and leave
+ * a huge-page stretch that small blocks reuse, and an idle program would stay larger after one
+ * large picture.
  */
 #ifndef BRENVIK_CARBON_CARBONLARGEBLOCKS_H
 #define BRENVIK_CARBON_CARBONLARGEBLOCKS_H
@@ -15,12 +18,26 @@
 extern "C" {
 #endif
 
-/* Advice only, given before the block's bytes are first touched: for a block of at least
-   kCarbonLargeBlockBytes, the whole 2 MB stretches inside it are to be backed by huge pages.
-   Nothing outside the block is affected, the block's bytes do not change, and nothing happens
-   for a smaller block, a null one, or where the kernel has no transparent huge pages. */
 enum { kCarbonLargeBlockBytes = 4 * 1024 * 1024 };
-void CarbonAdviseLargeBlock(void* block, Size byteCount);
+
+/* A block of byteCount bytes (a zero-length one has an address of its own), 16-byte aligned, or
+   NULL when memory runs out or byteCount is negative. From kCarbonLargeBlockBytes on it is a
+   mapping of its own that starts on a 2 MB boundary, zero-filled and advised for huge pages
+   (nothing happens where the kernel has none); its memory goes back to the system with it. A
+   smaller block comes from malloc, zero-filled only when `clear` is true. While a memory checker
+   watches (CarbonMemoryIsChecked) every block comes from malloc, unadvised, so the checker sees
+   it. Any thread. */
+void *CarbonNewLargeBlock(Size byteCount, Boolean clear);
+
+/* The block resized to newCount bytes, with the first bytes of `block` (which holds oldCount
+   bytes: the count it was made or last resized with); bytes past oldCount are not cleared. It may
+   move. NULL, with `block` as it was, when memory runs out or newCount is negative. A NULL
+   `block` (oldCount 0) makes a new one. */
+void *CarbonResizeLargeBlock(void *block, Size oldCount, Size newCount);
+
+/* Gives back a block of byteCount bytes (the count it was made or last resized with). NULL does
+   nothing. */
+void CarbonDisposeLargeBlock(void *block, Size byteCount);
 
 #ifdef __cplusplus
 }

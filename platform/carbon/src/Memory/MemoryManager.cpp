@@ -14,15 +14,6 @@ namespace
 constexpr SInt8 kLockedFlag = SInt8(0x80);
 constexpr SInt8 kStateMask = SInt8(0xE0); // locked, purgeable, resource
 
-// malloc(0) may give NULL; a zero-length block still needs an address of its own.
-void* allocateBlock(Size size, bool clear)
-{
-    const size_t bytes = size > 0 ? size_t(size) : 1;
-    void* block = clear ? std::calloc(1, bytes) : std::malloc(bytes);
-    CarbonAdviseLargeBlock(block, size);
-    return block;
-}
-
 } // namespace
 
 MemoryManager& MemoryManager::instance()
@@ -37,14 +28,14 @@ OSErr MemoryManager::newPtr(Size size, bool clear, Ptr* out)
     *out = nullptr;
     if (size < 0)
         return memFullErr;
-    void* block = allocateBlock(size, clear);
+    void* block = CarbonNewLargeBlock(size, clear);
     if (!block)
         return memFullErr;
     try {
         std::lock_guard lock(m_mutex);
         m_pointers.emplace(block, size);
     } catch (...) {
-        std::free(block);
+        CarbonDisposeLargeBlock(block, size);
         return memFullErr;
     }
     *out = static_cast<Ptr>(block);
@@ -55,12 +46,16 @@ OSErr MemoryManager::disposePtr(Ptr p)
 {
     if (!p)
         return nilHandleErr;
+    Size size = 0;
     {
         std::lock_guard lock(m_mutex);
-        if (m_pointers.erase(p) == 0)
+        const auto it = m_pointers.find(p);
+        if (it == m_pointers.end())
             return memWZErr;
+        size = it->second;
+        m_pointers.erase(it);
     }
-    std::free(p);
+    CarbonDisposeLargeBlock(p, size);
     return noErr;
 }
 
@@ -99,12 +94,12 @@ OSErr MemoryManager::newHandle(Size size, bool clear, Handle* out)
     *out = nullptr;
     if (size < 0)
         return memFullErr;
-    const Ptr block = static_cast<Ptr>(allocateBlock(size, clear));
+    const Ptr block = static_cast<Ptr>(CarbonNewLargeBlock(size, clear));
     if (!block)
         return memFullErr;
     const OSErr err = addHandle(block, size, false, out);
     if (err != noErr)
-        std::free(block);
+        CarbonDisposeLargeBlock(block, size);
     return err;
 }
 
@@ -172,7 +167,7 @@ OSErr MemoryManager::disposeHandle(Handle h)
         m_handles.erase(it);
     }
     if (!record->lent)
-        std::free(record->master);
+        CarbonDisposeLargeBlock(record->master, record->capacity);
     return noErr;
 }
 
@@ -221,10 +216,9 @@ OSErr MemoryManager::resizeLocked(HandleRecord& record, Size newSize)
         record.size = newSize;
         return noErr;
     }
-    void* block = std::realloc(record.master, newSize > 0 ? size_t(newSize) : 1);
+    void* block = CarbonResizeLargeBlock(record.master, record.capacity, newSize);
     if (!block)
         return memFullErr;
-    CarbonAdviseLargeBlock(block, newSize);
     record.master = static_cast<Ptr>(block);
     record.size = record.capacity = newSize;
     return noErr;
@@ -263,7 +257,7 @@ OSErr MemoryManager::emptyHandle(Handle h)
     return withRecord(h, [&](HandleRecord& record) {
         if ((record.state & kLockedFlag) || record.readOnly)
             return OSErr(memLockedErr);
-        std::free(record.master);
+        CarbonDisposeLargeBlock(record.master, record.capacity);
         record.master = nullptr;
         record.size = record.capacity = 0;
         return OSErr(noErr);

@@ -40,11 +40,10 @@ OSErr Port::create(int depth, const Rect& bounds, std::unique_ptr<Port>& out)
     const long rowBytes = depth == 32 ? width * 4 : (width * 2 + 3) & ~3L;
     if (rowBytes * height > kMaxGWorldBytes)
         return memFullErr;
-    auto* pixels = static_cast<uint8_t*>(std::calloc(size_t(height), size_t(rowBytes)));
+    auto* pixels = static_cast<uint8_t*>(CarbonNewLargeBlock(rowBytes * height, true));
     if (!pixels)
         return memFullErr;
-    CarbonAdviseLargeBlock(pixels, rowBytes * height);
-    out.reset(new Port(depth, bounds, pixels, rowBytes, true));
+    out.reset(new Port(depth, bounds, pixels, rowBytes, rowBytes * height));
     return noErr;
 }
 
@@ -59,12 +58,13 @@ OSErr Port::createOver(int depth, const Rect& bounds, Ptr pixels, long rowBytes,
     const long width = bounds.right - bounds.left;
     if (rowBytes < width * (depth / 8))
         return paramErr;
-    out.reset(new Port(depth, bounds, reinterpret_cast<uint8_t*>(pixels), rowBytes, false));
+    out.reset(new Port(depth, bounds, reinterpret_cast<uint8_t*>(pixels), rowBytes, 0));
     return noErr;
 }
 
-Port::Port(int depth, const Rect& bounds, uint8_t* pixels, long rowBytes, bool ownsPixels)
-    : m_serial(g_nextSerial.fetch_add(1)), m_rowBytes(rowBytes), m_ownsPixels(ownsPixels)
+Port::Port(int depth, const Rect& bounds, uint8_t* pixels, long rowBytes, long ownedBytes)
+    : m_serial(g_nextSerial.fetch_add(1)), m_rowBytes(rowBytes),
+      m_ownedPixels(ownedBytes > 0 ? pixels : nullptr), m_ownedBytes(ownedBytes)
 {
     m_pixMap.baseAddr = reinterpret_cast<Ptr>(pixels);
     // The field holds 14 bits; longer rows are known through GetPixRowBytes only.
@@ -82,8 +82,7 @@ Port::Port(int depth, const Rect& bounds, uint8_t* pixels, long rowBytes, bool o
 
 Port::~Port()
 {
-    if (m_ownsPixels)
-        std::free(m_pixMap.baseAddr);
+    CarbonDisposeLargeBlock(m_ownedPixels, m_ownedBytes);
 }
 
 Surface Port::surface() const

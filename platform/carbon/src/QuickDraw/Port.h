@@ -59,7 +59,8 @@ public:
     void abandonRecording();
 
 private:
-    Port(int depth, const Rect& bounds, uint8_t* pixels, long rowBytes, bool ownsPixels);
+    // ownedBytes > 0: the port owns `pixels`, a block of that many bytes (CarbonNewLargeBlock).
+    Port(int depth, const Rect& bounds, uint8_t* pixels, long rowBytes, long ownedBytes);
     static bool isDepthSupported(int depth) { return depth == 16 || depth == 32; }
     static OSErr checkBounds(const Rect& bounds);
 
@@ -69,7 +70,9 @@ private:
     GDevice m_device{};
     GDevice* m_deviceMaster = &m_device;
     long m_rowBytes;
-    bool m_ownsPixels;
+    // Kept apart from the PixMap, which code outside may change.
+    void* m_ownedPixels;
+    long m_ownedBytes;
     RGBColor m_fore{0, 0, 0};
     RGBColor m_back{0xFFFF, 0xFFFF, 0xFFFF};
     PicHandle m_picture = nullptr;

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
@@ -12,13 +12,18 @@
 namespace qtime
 {
 
-// Uncleared bytes from malloc (null when memory runs out), a large block on huge pages where it
-// can be; freed with std::free.
+// Uncleared bytes (null when memory runs out): a large block is a mapping of its own on huge
+// pages where it can be. Given back with freeLargeBlock and the same count.
 inline void* allocateLargeBlock(std::size_t bytes)
 {
-    void* block = std::malloc(bytes);
-    CarbonAdviseLargeBlock(block, Size(bytes));
-    return block;
+    if (bytes > std::size_t(std::numeric_limits<Size>::max()))
+        return nullptr;
+    return CarbonNewLargeBlock(Size(bytes), false);
+}
+
+inline void freeLargeBlock(void* block, std::size_t bytes) noexcept
+{
+    CarbonDisposeLargeBlock(block, Size(bytes));
 }
 
 // A block of memory for pixels or file bytes whose elements are default-initialised, so a buffer
@@ -40,7 +45,7 @@ public:
             throw std::bad_alloc();
         return static_cast<T*>(block);
     }
-    void deallocate(T* block, std::size_t) noexcept { std::free(block); }
+    void deallocate(T* block, std::size_t count) noexcept { freeLargeBlock(block, count * sizeof(T)); }
 
     template <class U> void construct(U* at) noexcept(noexcept(::new (static_cast<void*>(at)) U))
     {

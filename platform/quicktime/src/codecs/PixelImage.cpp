@@ -2,8 +2,6 @@
 
 #include "LargeBlock.h"
 
-#include <cstdlib>
-
 namespace qtime {
 
 bool PixelView::hasTranslucency() const
@@ -24,7 +22,7 @@ bool PixelImage::allocate(int width, int height)
     if (width <= 0 || height <= 0)
         return false;
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    m_pixels.reset(static_cast<uint8_t*>(allocateLargeBlock(bytes)));
+    m_pixels = {static_cast<uint8_t*>(allocateLargeBlock(bytes)), Free{bytes}};
     if (!m_pixels)
         return false;
     m_width = width;
@@ -49,7 +47,7 @@ void PixelImage::clear(uint32_t argb)
 
 void PixelImage::Free::operator()(uint8_t* pixels) const
 {
-    std::free(pixels);
+    freeLargeBlock(pixels, bytes);
 }
 
 void PixelImage::reset()

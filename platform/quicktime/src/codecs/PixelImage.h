@@ -40,6 +40,7 @@ public:
 
 private:
     struct Free {
+        std::size_t bytes; // as allocated
         void operator()(uint8_t* pixels) const;
     };
     std::unique_ptr<uint8_t[], Free> m_pixels;
