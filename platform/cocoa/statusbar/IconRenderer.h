@@ -27,7 +27,7 @@
 // Text needs a QGuiApplication; without one only the image is drawn.
 class IconRenderer {
 public:
-    static constexpr std::array<int, 5> kSizes{16, 22, 24, 32, 48};
+    static constexpr std::array<int, 7> kSizes{16, 18, 20, 22, 24, 32, 48};
     static constexpr int kMenuBarGap = 3;
 
     // One ARGB32 (not premultiplied) picture per size in kSizes; empty when there is nothing to

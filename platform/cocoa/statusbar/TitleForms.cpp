@@ -132,6 +132,45 @@ void addFigureForms(std::vector<Form>& forms, const Words& words, const TitleFig
         forms.push_back({{numberWord(number, cut.number)}, {}, false});
 }
 
+// "3d", "12h", "45min": a whole number and the letters of its unit.
+bool isCount(const AttributedText& word)
+{
+    const std::u16string& text = word.text();
+    const auto letters = std::find_if_not(text.begin(), text.end(), isDigit);
+    return letters != text.begin() && letters != text.end() &&
+           std::all_of(letters, text.end(), [](char16_t c) { return QChar(c).isLetter(); });
+}
+
+bool isZeroCount(const AttributedText& word)
+{
+    const std::u16string& text = word.text();
+    const auto letters = std::find_if_not(text.begin(), text.end(), isDigit);
+    return std::all_of(text.begin(), letters, [](char16_t c) { return c == u'0'; });
+}
+
+void addForm(std::vector<Form>& forms, Words lead)
+{
+    Form form{std::move(lead), {}, false};
+    if (forms.empty() || forms.back() != form)
+        forms.push_back(std::move(form));
+}
+
+// A duration in counts, largest first ("3d 4h"): without the leading counts that are zero ("0d
+// 5h" is "5h"), then its smaller counts dropped one by one, which cuts it toward zero as the
+// figure's digits are cut ("3d" for 3d 23h, never more than there is).
+void addCountForms(std::vector<Form>& forms, Words words)
+{
+    if (words.size() < 2 || !std::all_of(words.begin(), words.end(), isCount))
+        return;
+    while (words.size() > 1 && isZeroCount(words.front()))
+        words.erase(words.begin());
+    addForm(forms, words);
+    while (words.size() > 1) {
+        words.pop_back();
+        addForm(forms, words);
+    }
+}
+
 void addCutForms(std::vector<Form>& forms, Words words)
 {
     forms.push_back({words, {}, false});
@@ -162,5 +201,6 @@ std::vector<TitleForms::Form> TitleForms::of(const AttributedText& title)
         addFigureForms(forms, rest, *figure);
     else
         addCutForms(forms, rest);
+    addCountForms(forms, rest);
     return forms;
 }
