@@ -160,7 +160,7 @@ TEST_F(IconRendererTest, TheFigureReadsAtAGlanceAtEverySize)
 
 // The uptime item's title ("Uptime 3d 4h") at every size: the days, and the hours where they fit
 // at that height, as high as the figure's digits; the hours are left out only where both do not
-// fit (never at 48 pixels).
+// fit (never at 32 pixels).
 TEST_F(IconRendererTest, TheUptimeReadsAtAGlanceAtEverySize)
 {
     for (const std::u16string title : {u"Uptime 3d 4h", u"Uptime 0d 5h", u"Uptime 12d 23h"}) {
@@ -175,8 +175,31 @@ TEST_F(IconRendererTest, TheUptimeReadsAtAGlanceAtEverySize)
             EXPECT_LE(bands.size(), 2u) << "days over hours at most";
             for (int band : bands)
                 EXPECT_GE(band, kNeeds[i].digits);
-            if (kNeeds[i].side == 48) {
+            if (kNeeds[i].side == 32) {
                 EXPECT_EQ(bands.size(), 2u) << "the hours where there is room";
+            }
+        }
+    }
+}
+
+// Some panels take the largest icon whatever size they draw at and shrink it smoothly (waybar,
+// to 16 pixels unless told otherwise): shrunk so, it still reads as the 16-pixel icon does.
+TEST_F(IconRendererTest, TheLargestIconShrunkToTheSmallestSizeStillReads)
+{
+    for (const std::u16string title : {u"79.40 GB", u"512.00 GB", u"1500.00 GB", u".05 GB",
+                                       u"Uptime 12d 23h"}) {
+        for (const std::optional<RgbColor>& color : {std::optional<RgbColor>(), std::optional(kWarning)}) {
+            SCOPED_TRACE(QString::fromStdU16String(title).toStdString() + (color ? " warning" : ""));
+            const QList<QImage> icons =
+                IconRenderer::render({}, titled(title, color), PanelLook::TextInIcon);
+            ASSERT_EQ(icons.size(), qsizetype(std::size(kNeeds)));
+            const std::vector<int> smallest = IconPixels::textBands(icons.front());
+            const std::vector<int> shrunk = IconPixels::textBands(icons.back().scaled(
+                kNeeds[0].side, kNeeds[0].side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            ASSERT_EQ(shrunk.size(), smallest.size()) << "the same lines as the smallest";
+            EXPECT_GE(shrunk[0], kNeeds[0].digits) << "the figure's height";
+            if (shrunk.size() == 2) {
+                EXPECT_GE(shrunk[1], kNeeds[0].unit) << "the unit's height";
             }
         }
     }
