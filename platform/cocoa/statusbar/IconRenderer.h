@@ -23,7 +23,9 @@
 // - Label: the image; on a plate in the title's colour when the title has one, or, for a colour
 //   that raises an alarm, the alarm plate with an exclamation mark in place of the image; with
 //   no image, a dot in the title's colour; otherwise nothing.
-// Plates, rings and marks are drawn at each size; the image is scaled smoothly to each.
+// Plates, rings and marks are drawn at each size; the image is scaled smoothly to each. The
+// largest size shows the text of the smallest, as large as it fits: some panels always take the
+// largest and shrink it to their own size.
 // Text needs a QGuiApplication; without one only the image is drawn.
 class IconRenderer {
 public:

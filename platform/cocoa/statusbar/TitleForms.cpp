@@ -5,6 +5,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 using cocoa::AttributedRun;
@@ -132,13 +133,32 @@ void addFigureForms(std::vector<Form>& forms, const Words& words, const TitleFig
         forms.push_back({{numberWord(number, cut.number)}, {}, false});
 }
 
-// "3d", "12h", "45min": a whole number and the letters of its unit.
-bool isCount(const AttributedText& word)
+// The units of a duration, largest first ("m" is minutes, as in "1h 20m").
+constexpr std::array<std::u16string_view, 7> kDurationUnits{u"y", u"w", u"d", u"h", u"min", u"m", u"s"};
+
+// How large the unit of a count such as "3d", "12h" or "45min" is (0 for the largest), when the
+// word is a whole number and a unit of a duration.
+std::optional<size_t> countUnitRank(const AttributedText& word)
 {
-    const std::u16string& text = word.text();
-    const auto letters = std::find_if_not(text.begin(), text.end(), isDigit);
-    return letters != text.begin() && letters != text.end() &&
-           std::all_of(letters, text.end(), [](char16_t c) { return QChar(c).isLetter(); });
+    const std::u16string_view text = word.text();
+    const size_t digits = std::find_if_not(text.begin(), text.end(), isDigit) - text.begin();
+    const auto unit = std::find(kDurationUnits.begin(), kDurationUnits.end(), text.substr(digits));
+    if (digits == 0 || unit == kDurationUnits.end())
+        return std::nullopt;
+    return size_t(unit - kDurationUnits.begin());
+}
+
+// A duration written largest unit first: dropping its last counts cuts it toward zero.
+bool isDuration(const Words& words)
+{
+    std::optional<size_t> previous;
+    for (const AttributedText& word : words) {
+        const std::optional<size_t> rank = countUnitRank(word);
+        if (!rank || (previous && *rank <= *previous))
+            return false;
+        previous = rank;
+    }
+    return words.size() > 1;
 }
 
 bool isZeroCount(const AttributedText& word)
@@ -155,12 +175,12 @@ void addForm(std::vector<Form>& forms, Words lead)
         forms.push_back(std::move(form));
 }
 
-// A duration in counts, largest first ("3d 4h"): without the leading counts that are zero ("0d
-// 5h" is "5h"), then its smaller counts dropped one by one, which cuts it toward zero as the
+// A duration in counts, largest unit first ("3d 4h"): without the leading counts that are zero
+// ("0d 5h" is "5h"), then its smaller counts dropped one by one, which cuts it toward zero as the
 // figure's digits are cut ("3d" for 3d 23h, never more than there is).
 void addCountForms(std::vector<Form>& forms, Words words)
 {
-    if (words.size() < 2 || !std::all_of(words.begin(), words.end(), isCount))
+    if (!isDuration(words))
         return;
     while (words.size() > 1 && isZeroCount(words.front()))
         words.erase(words.begin());

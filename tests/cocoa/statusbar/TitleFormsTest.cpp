@@ -71,6 +71,11 @@ TEST(TitleForms, EachShorterFormIsStillTrue)
         {u"Uptime 0d 0h", {"Uptime|0d|0h", "0d|0h", "0h"}},
         {u"Uptime 10d 0h", {"Uptime|10d|0h", "10d|0h", "10d"}},
         {u"1h 20min 5s", {"1h|20min|5s", "1h|20min", "1h"}},
+        // Only a duration written largest unit first loses its last counts.
+        {u"4h 3d", {"4h|3d"}},
+        {u"3d 3d", {"3d|3d"}},
+        {u"3 apples 4 pears", {"3|apples|4|pears"}},
+        {u"3x 4y", {"3x|4y"}},
         {u"Uptime 3d 4h left", {"Uptime|3d|4h|left", "3d|4h|left"}},
         {u"Uptime 3d 4.5h", {"Uptime|3d|4.5h", "3d|4.5h", "3d|4h"}},
         {u"Uptime 3d", {"Uptime|3d", "3d"}},
