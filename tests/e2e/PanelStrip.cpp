@@ -123,6 +123,12 @@ double PanelStrip::standOut(const QRect& area) const
     return IconPixels::reachedByATenth(std::move(contrasts));
 }
 
+std::vector<int> PanelStrip::textBands(const QRect& area) const
+{
+    return IconPixels::textBands(
+        m_image.copy(area.intersected(m_image.rect())).convertToFormat(QImage::Format_ARGB32));
+}
+
 double PanelStrip::lightnessDifference(const PanelStrip& other, const QRect& area,
                                        double ratio) const
 {

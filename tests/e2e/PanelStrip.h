@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include <functional>
+#include <vector>
 
 // A screenshot of a panel read as a user reads it: the panel's background, the area where a
 // status item shows, and how its pixels stand out from the background by WCAG's contrast ratio
@@ -29,6 +30,9 @@ public:
     // How much `area` stands out from the background: the contrast that at least a tenth of its
     // pixels reach, so a large element (a plate, a figure's strokes), not an edge.
     double standOut(const QRect& area) const;
+    // The heights of the bands of rows of `area` that hold the text of an icon drawn as text on
+    // a plate, top down (the figure's digits, then its unit).
+    std::vector<int> textBands(const QRect& area) const;
     // The share of `area` in which this picture and `other` differ in lightness by at least
     // `ratio`: what tells two looks apart without their hues.
     double lightnessDifference(const PanelStrip& other, const QRect& area, double ratio) const;

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -20,6 +21,8 @@ constexpr double kTextContrast = 4.5;
 // text has ten to fifteen such pixels, so two of them pass. The disk picture alone, 16 px
 // wide, has about twenty, which must not pass for text.
 constexpr int kLegiblePixels = 30;
+// The figure's digits as the panel draws them, in pixels: what a glance needs.
+constexpr int kDigitHeight = 8;
 // The warning colour must show as more than a stray pixel or two.
 constexpr int kWarningPixels = 6;
 // Without its hue, the warning icon still differs from the normal one: over a good part of the
@@ -118,6 +121,18 @@ void expectReadable(const PanelStrip& strip, const QRect& text, const char* what
         << strip.background().name().toStdString() << " in the text's area";
 }
 
+// Where the icon carries the figure, its digits (the first band of text rows) are as high as a
+// glance needs in the icon as the panel draws it, not shrunk from a larger one.
+void expectDigitsReadAtAGlance(const PanelStrip& strip, const QRect& icon, const char* what)
+{
+    SCOPED_TRACE(what);
+    const std::vector<int> bands = strip.textBands(icon);
+    ASSERT_FALSE(bands.empty()) << "no text in the icon";
+    EXPECT_GE(bands.front(), kDigitHeight)
+        << "the digits are " << bands.front() << " pixels high in an icon of " << icon.width()
+        << " x " << icon.height();
+}
+
 // The columns of `area` left of the column `x`, or from it on.
 QRect leftOf(const QRect& area, int x)
 {
@@ -153,6 +168,8 @@ TEST_F(PanelTest, FreeSpaceReadsWithLabelsHiddenAndShownAndTheWarningShows)
     expectReadable(hidden, icon, "labels hidden");
     expectReadable(shown, rightFrom(shown.itemArea(), labelStart), "labels shown");
     expectReadable(hiddenWarning, warningIcon, "labels hidden, warning");
+    expectDigitsReadAtAGlance(hidden, icon, "labels hidden");
+    expectDigitsReadAtAGlance(hiddenWarning, warningIcon, "labels hidden, warning");
     expectReadable(shownWarning, rightFrom(shownWarning.itemArea(), warningIcon.right() + 1),
                    "labels shown, warning");
 

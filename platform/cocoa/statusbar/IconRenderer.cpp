@@ -117,10 +117,20 @@ Arranged arrangedForms(const AttributedText& title)
     return arranged;
 }
 
+// Some panels take the largest picture whatever size they draw at and shrink it (waybar, to 16
+// pixels unless told otherwise). So the largest shows the text of the smallest in the same
+// proportions, drawn at its own resolution: shrunk, its digits keep the height a glance needs.
+int textSideFor(int side)
+{
+    return side == IconRenderer::kSizes.back() ? IconRenderer::kSizes.front() : side;
+}
+
 QImage textSquare(int side, const Arranged& arranged)
 {
-    const int inset = IconPlate::insetAt(side);
-    const IconTextLayout layout = legibleLayout(arranged, side - 2 * inset, neededAt(side));
+    const int textSide = textSideFor(side);
+    const int inset = IconPlate::insetAt(textSide);
+    const IconTextLayout layout =
+        legibleLayout(arranged, textSide - 2 * inset, neededAt(textSide));
     if (layout.isEmpty())
         return {};
     const QColor main = mostUsed(layout.characterColors());
@@ -128,20 +138,27 @@ QImage textSquare(int side, const Arranged& arranged)
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QPointF centre(side / 2.0, side / 2.0);
-    if (Contrast::isAlerting(main)) {
-        // The alarm's colour fills the plate and the text takes the colour that reads on it.
-        const QColor fill = Contrast::alertFill(main);
-        IconPlate::paintAlert(painter, side, fill);
-        layout.draw(painter, centre, [&](const QColor& color) {
-            return color == main ? Contrast::textOn(fill) : Contrast::readableOn(color, fill);
-        });
-    } else {
-        const QColor plate = Contrast::plateFor(main);
+    const bool alerting = Contrast::isAlerting(main);
+    const QColor plate = alerting ? Contrast::alertFill(main) : Contrast::plateFor(main);
+    if (alerting)
+        IconPlate::paintAlert(painter, side, plate);
+    else
         IconPlate::paint(painter, side, plate);
-        layout.draw(painter, centre,
-                    [&](const QColor& color) { return Contrast::readableOn(color, plate); });
+    const QPointF centre(textSide / 2.0, textSide / 2.0);
+    if (textSide != side) {
+        // As large as the box allows: measured on the outlines, which are not hinted when drawn
+        // larger, so the digits come out as high as the smallest's, in proportion.
+        const QRectF outlines = layout.outlineBounds(centre);
+        const double box = side - 2 * IconPlate::insetAt(side);
+        const double scale = std::min(box / outlines.width(), box / outlines.height());
+        painter.translate(side / 2.0, side / 2.0);
+        painter.scale(scale, scale);
+        painter.translate(-outlines.center());
     }
+    // The alarm's colour fills the plate and the text takes the colour that reads on it.
+    layout.draw(painter, centre, [&](const QColor& color) {
+        return alerting && color == main ? Contrast::textOn(plate) : Contrast::readableOn(color, plate);
+    });
     return canvas;
 }
 

@@ -23,11 +23,13 @@
 // - Label: the image; on a plate in the title's colour when the title has one, or, for a colour
 //   that raises an alarm, the alarm plate with an exclamation mark in place of the image; with
 //   no image, a dot in the title's colour; otherwise nothing.
-// Plates, rings and marks are drawn at each size; the image is scaled smoothly to each.
+// Plates, rings and marks are drawn at each size; the image is scaled smoothly to each. The
+// largest size shows the text of the smallest, as large as it fits: some panels always take the
+// largest and shrink it to their own size.
 // Text needs a QGuiApplication; without one only the image is drawn.
 class IconRenderer {
 public:
-    static constexpr std::array<int, 5> kSizes{16, 22, 24, 32, 48};
+    static constexpr std::array<int, 7> kSizes{16, 18, 20, 22, 24, 32, 48};
     static constexpr int kMenuBarGap = 3;
 
     // One ARGB32 (not premultiplied) picture per size in kSizes; empty when there is nothing to

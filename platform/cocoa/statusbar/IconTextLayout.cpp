@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRectF>
 
 #include <algorithm>
@@ -315,11 +316,24 @@ std::vector<QColor> IconTextLayout::characterColors() const
     return colors;
 }
 
+QPointF IconTextLayout::topLeftAt(const QPointF& centre) const
+{
+    return {std::round(centre.x() - m_size.width() / 2), std::round(centre.y() - m_size.height() / 2)};
+}
+
+QRectF IconTextLayout::outlineBounds(const QPointF& centre) const
+{
+    const QPointF topLeft = topLeftAt(centre);
+    QPainterPath outlines;
+    for (const Piece& piece : m_pieces)
+        outlines.addText(topLeft + piece.origin, piece.font, piece.text);
+    return outlines.boundingRect();
+}
+
 void IconTextLayout::draw(QPainter& painter, const QPointF& centre,
                           const std::function<QColor(const QColor&)>& recolor) const
 {
-    const QPointF topLeft(std::round(centre.x() - m_size.width() / 2),
-                          std::round(centre.y() - m_size.height() / 2));
+    const QPointF topLeft = topLeftAt(centre);
     for (const Piece& piece : m_pieces) {
         painter.setFont(piece.font);
         painter.setPen(recolor(piece.color));

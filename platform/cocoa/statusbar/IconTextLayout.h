@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -62,6 +63,9 @@ public:
     // Draws the text centred on `centre`, each colour passed through `recolor` first.
     void draw(QPainter& painter, const QPointF& centre,
               const std::function<QColor(const QColor&)>& recolor) const;
+    // What the outlines of the text drawn at `centre` cover, unhinted: the text drawn larger
+    // under a scaling painter covers this, scaled.
+    QRectF outlineBounds(const QPointF& centre) const;
 
     struct Piece {
         QString text;
@@ -86,6 +90,7 @@ private:
     IconTextLayout placed(const Block& block) const;
     IconTextLayout fittedWhole(int side) const;
     IconTextLayout fittedWithSmallUnit(int side, const Heights& need) const;
+    QPointF topLeftAt(const QPointF& centre) const;
 
     std::vector<Word> m_lead;
     std::vector<size_t> m_lineEnds; // the index after each lead line's last word

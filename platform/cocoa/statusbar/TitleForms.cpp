@@ -5,6 +5,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 using cocoa::AttributedRun;
@@ -132,6 +133,64 @@ void addFigureForms(std::vector<Form>& forms, const Words& words, const TitleFig
         forms.push_back({{numberWord(number, cut.number)}, {}, false});
 }
 
+// The units of a duration, largest first ("m" is minutes, as in "1h 20m").
+constexpr std::array<std::u16string_view, 7> kDurationUnits{u"y", u"w", u"d", u"h", u"min", u"m", u"s"};
+
+// How large the unit of a count such as "3d", "12h" or "45min" is (0 for the largest), when the
+// word is a whole number and a unit of a duration.
+std::optional<size_t> countUnitRank(const AttributedText& word)
+{
+    const std::u16string_view text = word.text();
+    const size_t digits = std::find_if_not(text.begin(), text.end(), isDigit) - text.begin();
+    const auto unit = std::find(kDurationUnits.begin(), kDurationUnits.end(), text.substr(digits));
+    if (digits == 0 || unit == kDurationUnits.end())
+        return std::nullopt;
+    return size_t(unit - kDurationUnits.begin());
+}
+
+// A duration written largest unit first: dropping its last counts cuts it toward zero.
+bool isDuration(const Words& words)
+{
+    std::optional<size_t> previous;
+    for (const AttributedText& word : words) {
+        const std::optional<size_t> rank = countUnitRank(word);
+        if (!rank || (previous && *rank <= *previous))
+            return false;
+        previous = rank;
+    }
+    return words.size() > 1;
+}
+
+bool isZeroCount(const AttributedText& word)
+{
+    const std::u16string& text = word.text();
+    const auto letters = std::find_if_not(text.begin(), text.end(), isDigit);
+    return std::all_of(text.begin(), letters, [](char16_t c) { return c == u'0'; });
+}
+
+void addForm(std::vector<Form>& forms, Words lead)
+{
+    Form form{std::move(lead), {}, false};
+    if (forms.empty() || forms.back() != form)
+        forms.push_back(std::move(form));
+}
+
+// A duration in counts, largest unit first ("3d 4h"): without the leading counts that are zero
+// ("0d 5h" is "5h"), then its smaller counts dropped one by one, which cuts it toward zero as the
+// figure's digits are cut ("3d" for 3d 23h, never more than there is).
+void addCountForms(std::vector<Form>& forms, Words words)
+{
+    if (!isDuration(words))
+        return;
+    while (words.size() > 1 && isZeroCount(words.front()))
+        words.erase(words.begin());
+    addForm(forms, words);
+    while (words.size() > 1) {
+        words.pop_back();
+        addForm(forms, words);
+    }
+}
+
 void addCutForms(std::vector<Form>& forms, Words words)
 {
     forms.push_back({words, {}, false});
@@ -162,5 +221,6 @@ std::vector<TitleForms::Form> TitleForms::of(const AttributedText& title)
         addFigureForms(forms, rest, *figure);
     else
         addCutForms(forms, rest);
+    addCountForms(forms, rest);
     return forms;
 }

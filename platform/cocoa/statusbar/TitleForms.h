@@ -16,6 +16,9 @@
 //   always in the title's own unit.
 // - Any other title: the first decimal number cut one digit at a time toward zero ("12.34 d"
 //   gives "12.3 d", then "12 d").
+// - A duration in whole counts of y, w, d, h, min (or m) and s, largest first ("3d 4h"): without
+//   its leading zero counts ("0d 5h" gives "5h"), then with its smaller counts dropped one by one
+//   ("3d"), so cut toward zero.
 // Every word keeps the attributes of the characters it came from; a converted number those of
 // the number's first character, its unit those of the title's unit. Line breaks and tabs count
 // as blanks.

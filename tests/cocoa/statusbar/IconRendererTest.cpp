@@ -55,6 +55,17 @@ QImage diskPicture()
     return image;
 }
 
+// What a glance needs at each size the icon is drawn at: the digits' height (8 at the sizes
+// panels draw at 16 to 20 pixels; from 22 up, what two digits over "GB" were given before) and
+// the height of a unit's letters under them.
+struct Need {
+    int side;
+    int digits;
+    int unit;
+};
+const Need kNeeds[] = {{16, 8, 5}, {18, 8, 6}, {20, 8, 7}, {22, 9, 7},
+                       {24, 9, 8}, {32, 12, 10}, {48, 18, 15}};
+
 const QColor kPanels[] = {Qt::white, QColor(0xEF, 0xF0, 0xF1), QColor(0x35, 0x35, 0x35), Qt::black};
 
 class IconRendererTest : public ::testing::Test {
@@ -112,12 +123,6 @@ TEST_F(IconRendererTest, TextInTheIconIsSquareAtEverySizeAndReadableOnDarkAndLig
 // in smooth glyphs, and a figure in another unit than the title's always with that unit.
 TEST_F(IconRendererTest, TheFigureReadsAtAGlanceAtEverySize)
 {
-    struct Need {
-        int side;
-        int digits; // 8 at 16 pixels; from 22 up, what two digits over "GB" were given before
-        int unit;
-    };
-    const Need needs[] = {{16, 8, 5}, {22, 9, 7}, {24, 9, 8}, {32, 12, 10}, {48, 18, 15}};
     struct Figure {
         std::u16string title;
         bool otherUnit; // only shown in megabytes or terabytes, so its unit must show
@@ -131,9 +136,9 @@ TEST_F(IconRendererTest, TheFigureReadsAtAGlanceAtEverySize)
         for (const std::optional<RgbColor>& color : {std::optional<RgbColor>(), std::optional(kWarning)}) {
             const QList<QImage> icons =
                 IconRenderer::render({}, titled(figure.title, color), PanelLook::TextInIcon);
-            ASSERT_EQ(icons.size(), qsizetype(std::size(needs)));
-            for (size_t i = 0; i < std::size(needs); ++i) {
-                const Need& need = needs[i];
+            ASSERT_EQ(icons.size(), qsizetype(std::size(kNeeds)));
+            for (size_t i = 0; i < std::size(kNeeds); ++i) {
+                const Need& need = kNeeds[i];
                 SCOPED_TRACE(QString::fromStdU16String(figure.title).toStdString() +
                              (color ? " warning" : "") + " at " + std::to_string(need.side));
                 const std::vector<int> bands = IconPixels::textBands(icons[qsizetype(i)]);
@@ -148,6 +153,53 @@ TEST_F(IconRendererTest, TheFigureReadsAtAGlanceAtEverySize)
                 }
                 EXPECT_GE(IconPixels::greyEdgePixels(icons[qsizetype(i)]), 3)
                     << "glyphs are smoothed";
+            }
+        }
+    }
+}
+
+// The uptime item's title ("Uptime 3d 4h") at every size: the days, and the hours where they fit
+// at that height, as high as the figure's digits; the hours are left out only where both do not
+// fit (never at 32 pixels).
+TEST_F(IconRendererTest, TheUptimeReadsAtAGlanceAtEverySize)
+{
+    for (const std::u16string title : {u"Uptime 3d 4h", u"Uptime 0d 5h", u"Uptime 12d 23h"}) {
+        const QList<QImage> icons =
+            IconRenderer::render({}, titled(title, std::nullopt), PanelLook::TextInIcon);
+        ASSERT_EQ(icons.size(), qsizetype(std::size(kNeeds)));
+        for (size_t i = 0; i < std::size(kNeeds); ++i) {
+            SCOPED_TRACE(QString::fromStdU16String(title).toStdString() + " at " +
+                         std::to_string(kNeeds[i].side));
+            const std::vector<int> bands = IconPixels::textBands(icons[qsizetype(i)]);
+            ASSERT_FALSE(bands.empty()) << "no text";
+            EXPECT_LE(bands.size(), 2u) << "days over hours at most";
+            for (int band : bands)
+                EXPECT_GE(band, kNeeds[i].digits);
+            if (kNeeds[i].side == 32) {
+                EXPECT_EQ(bands.size(), 2u) << "the hours where there is room";
+            }
+        }
+    }
+}
+
+// Some panels take the largest icon whatever size they draw at and shrink it smoothly (waybar,
+// to 16 pixels unless told otherwise): shrunk so, it still reads as the 16-pixel icon does.
+TEST_F(IconRendererTest, TheLargestIconShrunkToTheSmallestSizeStillReads)
+{
+    for (const std::u16string title : {u"79.40 GB", u"512.00 GB", u"1500.00 GB", u".05 GB",
+                                       u"Uptime 12d 23h"}) {
+        for (const std::optional<RgbColor>& color : {std::optional<RgbColor>(), std::optional(kWarning)}) {
+            SCOPED_TRACE(QString::fromStdU16String(title).toStdString() + (color ? " warning" : ""));
+            const QList<QImage> icons =
+                IconRenderer::render({}, titled(title, color), PanelLook::TextInIcon);
+            ASSERT_EQ(icons.size(), qsizetype(std::size(kNeeds)));
+            const std::vector<int> smallest = IconPixels::textBands(icons.front());
+            const std::vector<int> shrunk = IconPixels::textBands(icons.back().scaled(
+                kNeeds[0].side, kNeeds[0].side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            ASSERT_EQ(shrunk.size(), smallest.size()) << "the same lines as the smallest";
+            EXPECT_GE(shrunk[0], kNeeds[0].digits) << "the figure's height";
+            if (shrunk.size() == 2) {
+                EXPECT_GE(shrunk[1], kNeeds[0].unit) << "the unit's height";
             }
         }
     }

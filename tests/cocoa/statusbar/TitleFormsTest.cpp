@@ -65,7 +65,20 @@ TEST(TitleForms, EachShorterFormIsStillTrue)
         {u"Total 1.5\nGB", {"Total|1.5|GB", "1.5 / GB", "1.5"}},
         // Not an amount of bytes: the first decimal number is cut, every word kept.
         {u"987.00 apples", {"987.00|apples", "987.0|apples", "987|apples"}},
-        {u"Uptime 3d 4h", {"Uptime|3d|4h", "3d|4h"}},
+        // A duration: its smaller counts dropped, its leading zero counts too ("0d 5h" is 5h).
+        {u"Uptime 3d 4h", {"Uptime|3d|4h", "3d|4h", "3d"}},
+        {u"Uptime 0d 5h", {"Uptime|0d|5h", "0d|5h", "5h"}},
+        {u"Uptime 0d 0h", {"Uptime|0d|0h", "0d|0h", "0h"}},
+        {u"Uptime 10d 0h", {"Uptime|10d|0h", "10d|0h", "10d"}},
+        {u"1h 20min 5s", {"1h|20min|5s", "1h|20min", "1h"}},
+        // Only a duration written largest unit first loses its last counts.
+        {u"4h 3d", {"4h|3d"}},
+        {u"3d 3d", {"3d|3d"}},
+        {u"3 apples 4 pears", {"3|apples|4|pears"}},
+        {u"3x 4y", {"3x|4y"}},
+        {u"Uptime 3d 4h left", {"Uptime|3d|4h|left", "3d|4h|left"}},
+        {u"Uptime 3d 4.5h", {"Uptime|3d|4.5h", "3d|4.5h", "3d|4h"}},
+        {u"Uptime 3d", {"Uptime|3d", "3d"}},
         {u"12.34 GB free", {"12.34|GB|free", "12.3|GB|free", "12|GB|free"}},
         {u"-1.5 GB", {"-1.5|GB"}},
         {u"12. GB", {"12.|GB"}},
