@@ -15,6 +15,7 @@ BRENVIK_TEST_PACKAGES=(
     imagemagick valgrind adwaita-icon-theme
     xvfb xdotool x11-utils x11-xserver-utils
     xfce4-panel xfce4-sntray-plugin xfconf
+    gnome-shell gnome-shell-extension-appindicator
 )
 # What bench/run measures the program beside: the panel's free-space plug-in in its panel (with
 # the panel's settings service) and conky.

@@ -148,7 +148,7 @@ void StatusItemPrivate::sendChangeSignals(unsigned changes)
 }
 
 // A host reads the whole item after a registration and follows its signals once the watcher
-// answered; a signal in between makes GNOME Shell's AppIndicator extension drop the item.
+// answered; a signal in between would race with that first read.
 void StatusItemPrivate::registrationChanged(WatcherRegistration::State state)
 {
     m_registration = state;

@@ -17,9 +17,10 @@ class QDBusServiceWatcher;
 // owner, never on a timer, so an idle bus carries nothing. Every call is asynchronous.
 //
 // state() says whether the watcher has answered. A host builds its view of an item between the
-// call and the answer; a change signal in that time makes GNOME Shell's AppIndicator extension
-// drop the item for good, so the item holds its change signals until the state is Registered.
-// Main thread only.
+// call and the answer, and a change signal then races with its first read of the item, so the
+// item holds its change signals until the state is Registered. GNOME Shell's AppIndicator
+// extension also drops items by a race of its own and then says StatusNotifierItemUnregistered:
+// registering again is what brings the item back. Main thread only.
 class WatcherRegistration : public QObject {
     Q_OBJECT
 
