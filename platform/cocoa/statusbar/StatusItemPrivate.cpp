@@ -11,8 +11,8 @@
 #include <QMenu>
 
 #include <atomic>
-#include <utility>
 #include <set>
+#include <utility>
 #include <unistd.h>
 
 namespace {
