@@ -95,6 +95,9 @@ QProcessEnvironment GnomeShell::environment() const
     environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_systemBusAddress);
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    // No accessibility bus: the test's bus would start it with the test's own HOME.
+    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("GTK_A11Y"), QStringLiteral("none"));
     return environment;
 }
 
