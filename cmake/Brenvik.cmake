@@ -98,17 +98,21 @@ function(brenvik_test_plugin target)
 endfunction()
 
 # A GoogleTest executable: brenvik_test(name LABEL unit|integration|e2e [THREADS] SOURCES ...
-#                                       LIBS ... [TIMEOUT seconds])
+#                                       LIBS ... [TIMEOUT seconds] [PROCESSORS count])
 # THREADS adds the label `threads`: the tests whose code runs on several threads, which
 # scripts/test builds (target thread_tests) and runs again under ThreadSanitizer.
 # Tests need no environment: with no display the framework goes offscreen by itself.
+# PROCESSORS: how many CPUs each test keeps busy, so that ctest -j runs fewer beside it.
 function(brenvik_test name)
-    cmake_parse_arguments(T "THREADS" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "THREADS" "LABEL;TIMEOUT;PROCESSORS" "SOURCES;LIBS" ${ARGN})
     if(NOT T_LABEL)
         set(T_LABEL unit)
     endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
+    endif()
+    if(NOT T_PROCESSORS)
+        set(T_PROCESSORS 1)
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
@@ -121,7 +125,7 @@ function(brenvik_test name)
         BRENVIK_TEST_PLUGIN_DIR="${BRENVIK_TEST_PLUGIN_DIR}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+        PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS})
     if(T_THREADS)
         # Tests are found when ctest runs; this runs after them and labels what they found.
         set(labeller ${CMAKE_CURRENT_BINARY_DIR}/${name}_threads_label.cmake)

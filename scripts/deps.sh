@@ -18,6 +18,7 @@ BRENVIK_TEST_PACKAGES=(
     xvfb xdotool x11-utils x11-xserver-utils
     xfce4-panel xfce4-sntray-plugin xfconf
     sway grim wtype libwayland-dev
+    gnome-shell gnome-shell-extension-appindicator
 )
 # What bench/run measures the program beside: the panel's free-space plug-in in its panel (with
 # the panel's settings service) and conky.

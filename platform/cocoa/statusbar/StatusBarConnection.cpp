@@ -8,7 +8,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusServiceWatcher>
 #include <QTimer>
 
 namespace {
@@ -65,19 +64,17 @@ void StatusBarConnection::connectToBus()
     m_connection.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
                          QStringLiteral("org.freedesktop.DBus.Local"),
                          QStringLiteral("Disconnected"), this, SLOT(busDisconnected()));
-    m_watcher = new QDBusServiceWatcher(QString::fromLatin1(kWatcherService), m_connection,
-                                        QDBusServiceWatcher::WatchForRegistration |
-                                            QDBusServiceWatcher::WatchForUnregistration,
-                                        this);
-    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this,
-            &StatusBarConnection::registerWithWatcher);
-    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [] {
-        StatusBarDiagnostics::report(StatusBarDiagnostics::Problem::NoWatcher,
-                                     QStringLiteral("it left the bus"));
-    });
+    m_registration = new WatcherRegistration(m_connection, m_serviceName, this);
+    connect(m_registration, &WatcherRegistration::stateChanged, this,
+            &StatusBarConnection::registrationChanged);
     m_hosts = new PanelHostMonitor(m_connection, this);
     connect(m_hosts, &PanelHostMonitor::lookChanged, this, &StatusBarConnection::lookChanged);
     requestName();
+}
+
+WatcherRegistration::State StatusBarConnection::registration() const
+{
+    return m_registration ? m_registration->state() : WatcherRegistration::State::Unregistered;
 }
 
 PanelLook StatusBarConnection::look() const
@@ -98,12 +95,14 @@ void StatusBarConnection::leaveBus()
     if (!m_connected)
         return;
     m_connected = false;
-    m_nameOwned = false;
     // Answers still due from the bus that went are of no use on the next one.
     for (QDBusPendingCallWatcher* call : findChildren<QDBusPendingCallWatcher*>())
         delete call;
-    delete m_watcher;
-    m_watcher = nullptr;
+    const bool wasKnown = registration() != WatcherRegistration::State::Unregistered;
+    delete m_registration;
+    m_registration = nullptr;
+    if (wasKnown)
+        emit registrationChanged(WatcherRegistration::State::Unregistered);
     // What is learnt on the next bus starts from nothing known.
     const bool wasLabel = look() != PanelLook::TextInIcon;
     delete m_hosts;
@@ -140,31 +139,5 @@ void StatusBarConnection::nameRequestFinished(QDBusPendingCallWatcher* call)
                                                            .arg(m_serviceName));
         return;
     }
-    m_nameOwned = true;
-    registerWithWatcher();
-}
-
-void StatusBarConnection::registerWithWatcher()
-{
-    if (!m_nameOwned)
-        return;
-    QDBusMessage registration = QDBusMessage::createMethodCall(
-        QString::fromLatin1(kWatcherService), QStringLiteral("/StatusNotifierWatcher"),
-        QString::fromLatin1(kWatcherService), QStringLiteral("RegisterStatusNotifierItem"));
-    registration << m_serviceName;
-    auto* call = new QDBusPendingCallWatcher(m_connection.asyncCall(registration), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this,
-            &StatusBarConnection::registrationFinished);
-}
-
-void StatusBarConnection::registrationFinished(QDBusPendingCallWatcher* call)
-{
-    call->deleteLater();
-    const QDBusPendingReply<> reply = *call;
-    if (reply.isError()) {
-        StatusBarDiagnostics::report(StatusBarDiagnostics::Problem::NoWatcher,
-                                     reply.error().message());
-        return;
-    }
-    StatusBarDiagnostics::solved(StatusBarDiagnostics::Problem::NoWatcher);
+    m_registration->start();
 }

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <set>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +57,8 @@ StatusItemPrivate::StatusItemPrivate() : m_slot(takeSlot())
                             MenuPopup::styleForPlatform(), this);
     m_look = m_connection->look();
     connect(m_connection, &StatusBarConnection::lookChanged, this, &StatusItemPrivate::setLook);
+    connect(m_connection, &StatusBarConnection::registrationChanged, this,
+            &StatusItemPrivate::registrationChanged);
 }
 
 StatusItemPrivate::~StatusItemPrivate()
@@ -73,13 +76,14 @@ void StatusItemPrivate::setTitle(const cocoa::AttributedText& title)
     const QString previousToolTip = toolTipTitle();
     m_title = title;
     const QString text = IconRenderer::singleLine(title.text());
+    unsigned changes = 0;
     if (text != m_titleText) {
         m_titleText = text;
-        emit NewTitle();
-        emit XAyatanaNewLabel(m_titleText, m_titleText);
+        changes |= TitleChanged;
     }
     if (toolTipTitle() != previousToolTip)
-        emit NewToolTip();
+        changes |= ToolTipChanged;
+    announce(changes);
     redrawIcon();
 }
 
@@ -104,7 +108,7 @@ void StatusItemPrivate::setToolTip(const QString& toolTip)
     const QString previous = toolTipTitle();
     m_toolTip = toolTip;
     if (toolTipTitle() != previous)
-        emit NewToolTip();
+        announce(ToolTipChanged);
 }
 
 void StatusItemPrivate::setActions(std::function<void()> primary, std::function<void()> secondary)
@@ -122,7 +126,38 @@ void StatusItemPrivate::redrawIcon()
     if (pixmaps == m_pixmaps)
         return;
     m_pixmaps = std::move(pixmaps);
-    emit NewIcon();
+    announce(IconChanged);
+}
+
+void StatusItemPrivate::announce(unsigned changes)
+{
+    if (m_registration == WatcherRegistration::State::Registered)
+        sendChangeSignals(changes);
+    else if (m_registration == WatcherRegistration::State::Waiting)
+        m_unsent |= changes;
+}
+
+void StatusItemPrivate::sendChangeSignals(unsigned changes)
+{
+    if (changes & TitleChanged) {
+        emit NewTitle();
+        emit XAyatanaNewLabel(m_titleText, m_titleText);
+    }
+    if (changes & ToolTipChanged)
+        emit NewToolTip();
+    if (changes & IconChanged)
+        emit NewIcon();
+}
+
+// A host reads the whole item after a registration and follows its signals once the watcher
+// answered; a signal in between would race with that first read.
+void StatusItemPrivate::registrationChanged(WatcherRegistration::State state)
+{
+    m_registration = state;
+    if (state == WatcherRegistration::State::Registered)
+        sendChangeSignals(std::exchange(m_unsent, 0));
+    else
+        m_unsent = 0;
 }
 
 QDBusObjectPath StatusItemPrivate::menu() const

@@ -4,6 +4,7 @@
 #include "DBusMenuExporter.h"
 #include "PanelLook.h"
 #include "StatusNotifierTypes.h"
+#include "WatcherRegistration.h"
 
 #include <QDBusObjectPath>
 #include <QImage>
@@ -16,9 +17,11 @@ class StatusBarConnection;
 
 // The state of one published status item and the object that the generated
 // org.kde.StatusNotifierItem adaptor forwards to: its properties carry the D-Bus names, and its
-// signals go out only when what a panel shows changed. Its Id is the program's name and the
-// lowest number no other item of the process holds, so an item made again (after the previous
-// one left) gets the Id it had. Main thread only.
+// signals go out only when what a panel shows changed, and only while a watcher knows the item:
+// what changes while a registration waits for its answer goes out once after it, and nothing
+// while no watcher knows the item (the next registration makes hosts read it all). Its Id is
+// the program's name and the lowest number no other item of the process holds, so an item made
+// again (after the previous one left) gets the Id it had. Main thread only.
 class StatusItemPrivate : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString Category READ category)
@@ -88,6 +91,12 @@ signals:
     void XAyatanaNewLabel(const QString& label, const QString& guide);
 
 private:
+    // What a change signal tells a host to read again.
+    enum Change : unsigned { TitleChanged = 1, ToolTipChanged = 2, IconChanged = 4 };
+
+    void announce(unsigned changes);
+    void sendChangeSignals(unsigned changes);
+    void registrationChanged(WatcherRegistration::State state);
     void redrawIcon();
     QString toolTipTitle() const;
     void perform(const std::function<void()>& action);
@@ -104,6 +113,8 @@ private:
     bool m_hasMenu = false;
     bool m_enabled = true;
     PanelLook m_look = PanelLook::TextInIcon;
+    WatcherRegistration::State m_registration = WatcherRegistration::State::Unregistered;
+    unsigned m_unsent = 0;
     IconPixmapList m_pixmaps;
     int m_menuBarWidth = 0;
     MenuPopup* m_popup = nullptr;
