@@ -21,12 +21,9 @@
 namespace
 {
 
-// WCAG's minimum contrast for normal text, and how many pixels at that contrast make a figure
-// that reads (the same measure as the Xfce panel's test).
-constexpr double kTextContrast = 4.5;
-constexpr int kLegiblePixels = 30;
-// The warning colour must show as more than a stray pixel or two.
-constexpr int kWarningPixels = 6;
+constexpr double kTextContrast = PanelStrip::kTextContrast;
+constexpr int kLegiblePixels = PanelStrip::kLegiblePixels;
+constexpr int kWarningPixels = PanelStrip::kWarningPixels;
 // A pixel of the item area this far from the empty top bar in some channel is the item's.
 constexpr int kChangedChannel = 48;
 constexpr int kChangedPixels = 40;

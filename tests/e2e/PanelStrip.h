@@ -15,6 +15,15 @@ class PanelStrip
 public:
     explicit PanelStrip(QImage image);
 
+    // WCAG's minimum contrast for normal text.
+    static constexpr double kTextContrast = 4.5;
+    // A figure readable at a glance has its strokes at that contrast: a digit or letter of 16 px
+    // text has ten to fifteen such pixels, so two of them pass. The disk picture alone, 16 px
+    // wide, has about twenty, which must not pass for text.
+    static constexpr int kLegiblePixels = 30;
+    // The warning colour must show as more than a stray pixel or two.
+    static constexpr int kWarningPixels = 6;
+
     const QImage& image() const { return m_image; }
     // The bounding box of what is not the panel's background; empty when nothing shows.
     QRect itemArea() const { return m_itemArea; }

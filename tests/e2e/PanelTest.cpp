@@ -15,16 +15,11 @@
 namespace
 {
 
-// WCAG's minimum contrast for normal text.
-constexpr double kTextContrast = 4.5;
-// A figure readable at a glance has its strokes at that contrast: a digit or letter of 16 px
-// text has ten to fifteen such pixels, so two of them pass. The disk picture alone, 16 px
-// wide, has about twenty, which must not pass for text.
-constexpr int kLegiblePixels = 30;
+constexpr double kTextContrast = PanelStrip::kTextContrast;
+constexpr int kLegiblePixels = PanelStrip::kLegiblePixels;
+constexpr int kWarningPixels = PanelStrip::kWarningPixels;
 // The figure's digits as the panel draws them, in pixels: what a glance needs.
 constexpr int kDigitHeight = 8;
-// The warning colour must show as more than a stray pixel or two.
-constexpr int kWarningPixels = 6;
 // Without its hue, the warning icon still differs from the normal one: over a good part of the
 // icon one is lighter or darker than the other by a contrast of 2:1. The text and the ring round
 // the plate are alike in both, so what differs is the plate between the strokes (about a quarter
