@@ -27,6 +27,8 @@ constexpr int kWarningPixels = PanelStrip::kWarningPixels;
 // A pixel of the item area this far from the empty top bar in some channel is the item's.
 constexpr int kChangedChannel = 48;
 constexpr int kChangedPixels = 40;
+// The picture and the shortest label ("0.50 GB") take more columns than this.
+constexpr int kItemColumns = 48;
 // The extension gives up on an item it could not build about one to two seconds after the
 // item registered: an item still shown after this long stays.
 constexpr int kSettleMs = 3000;
@@ -81,23 +83,40 @@ private:
     bool m_pinned = false;
 };
 
-// How many pixels of the item area differ clearly from the top bar without the item.
-int itemPixels(const QImage& bar, const QImage& empty)
+bool differsClearly(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) > kChangedChannel || qAbs(a.green() - b.green()) > kChangedChannel ||
+           qAbs(a.blue() - b.blue()) > kChangedChannel;
+}
+
+// How many pixels of the item area differ clearly from the top bar without the item, and in how
+// many of its columns.
+struct ItemInk {
+    int pixels = 0;
+    int columns = 0;
+};
+
+ItemInk itemInk(const QImage& bar, const QImage& empty)
 {
     const QRect area = GnomeShell::itemArea().intersected(bar.rect()).intersected(empty.rect());
-    int changed = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor a = bar.pixelColor(x, y);
-            const QColor b = empty.pixelColor(x, y);
-            changed += qAbs(a.red() - b.red()) > kChangedChannel ||
-                               qAbs(a.green() - b.green()) > kChangedChannel ||
-                               qAbs(a.blue() - b.blue()) > kChangedChannel
-                           ? 1
-                           : 0;
-        }
+    ItemInk ink;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        int changed = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            changed += differsClearly(bar.pixelColor(x, y), empty.pixelColor(x, y)) ? 1 : 0;
+        ink.pixels += changed;
+        ink.columns += changed > 0 ? 1 : 0;
     }
-    return changed;
+    return ink;
+}
+
+// The item as it shows once built: its picture and its label. While the extension waits for
+// the item's properties it shows a placeholder of three dots, about 20 columns wide, which is
+// not the item.
+bool itemDrawn(const QImage& bar, const QImage& empty)
+{
+    const ItemInk ink = itemInk(bar, empty);
+    return ink.pixels >= kChangedPixels && ink.columns >= kItemColumns;
 }
 
 class GnomeShellTest : public E2ETest
@@ -173,7 +192,7 @@ protected:
     {
         return !steadyBar(
                     name,
-                    [&](const QImage& bar) { return itemPixels(bar, m_empty) >= kChangedPixels; },
+                    [&](const QImage& bar) { return itemDrawn(bar, m_empty); },
                     timeoutMs)
                     .isNull();
     }
@@ -181,7 +200,7 @@ protected:
     bool itemGone(const QString& name)
     {
         return !steadyBar(
-                    name, [&](const QImage& bar) { return itemPixels(bar, m_empty) == 0; },
+                    name, [&](const QImage& bar) { return itemInk(bar, m_empty).pixels == 0; },
                     kGoneTimeoutMs)
                     .isNull();
     }
@@ -227,7 +246,7 @@ TEST_F(GnomeShellTest, TheTopBarShowsTheFreeSpaceAndTheWarning)
     ASSERT_NO_FATAL_FAILURE(startProgramIn(Look::Normal));
     const QImage normal = steadyBar(
         QStringLiteral("top-bar-normal"),
-        [&](const QImage& bar) { return itemPixels(bar, m_empty) >= kChangedPixels; },
+        [&](const QImage& bar) { return itemDrawn(bar, m_empty); },
         showTimeoutMs());
     ASSERT_FALSE(normal.isNull()) << "the item does not show";
     endProgram();
