@@ -20,3 +20,18 @@ QPoint MenuPlacement::topLeft(QPoint pointer, QSize menu, const QRect& available
     return {place(pointer.x(), menu.width(), available.left(), end.x()),
             place(pointer.y(), menu.height(), available.top(), end.y())};
 }
+
+QPoint MenuPlacement::fromDisplayPixels(QPoint point, const QList<Screen>& screens)
+{
+    for (const Screen& screen : screens) {
+        const QPoint origin = screen.geometry.topLeft();
+        const QRect inPixels(origin, (QSizeF(screen.geometry.size()) * screen.scale).toSize());
+        if (screen.scale <= 0 || !inPixels.contains(point))
+            continue;
+        // Down, not to the nearest: a display's last pixel stays on its screen.
+        const QPoint offset = point - origin;
+        return origin + QPoint(static_cast<int>(offset.x() / screen.scale),
+                               static_cast<int>(offset.y() / screen.scale));
+    }
+    return point;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -10,6 +11,17 @@
 // A pointer in a panel puts the menu against that panel's edge of the area.
 class MenuPlacement {
 public:
+    // A screen as Qt gives it: its geometry in device-independent pixels and its scale.
+    struct Screen {
+        QRect geometry;
+        qreal scale = 1;
+    };
+
+    // A point that a host gives in the display's own pixels (X11's, as panels read the pointer)
+    // in the device-independent pixels Qt places windows in: the screen under it keeps its top
+    // left corner and is `scale` times smaller. A point on no screen stays as it is.
+    static QPoint fromDisplayPixels(QPoint point, const QList<Screen>& screens);
+
     // The menu's top left corner; a menu larger than the area starts at its top left.
     static QPoint topLeft(QPoint pointer, QSize menu, const QRect& available);
 };

@@ -69,6 +69,14 @@ void fill(QMenu* menu, const DBusMenuLayoutItem& parent, const std::function<voi
     }
 }
 
+QList<MenuPlacement::Screen> screens()
+{
+    QList<MenuPlacement::Screen> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append({screen->geometry(), screen->devicePixelRatio()});
+    return screens;
+}
+
 } // namespace
 
 MenuPopup::Style MenuPopup::styleForPlatform()
@@ -119,11 +127,12 @@ void MenuPopup::close()
         m_menu->close();
 }
 
-// Hosts give the pointer's position, or none (0, 0): then it is read here.
+// Hosts give the pointer's position in the display's pixels, or none (0, 0): then it is read
+// here. On a scaled screen (Plasma's 200 %) Qt's pixels are larger than the display's.
 void MenuPopup::showPopup(QPoint pointer)
 {
-    if (pointer.isNull())
-        pointer = QCursor::pos();
+    pointer = pointer.isNull() ? QCursor::pos()
+                               : MenuPlacement::fromDisplayPixels(pointer, screens());
     const QScreen* screen = QGuiApplication::screenAt(pointer);
     if (!screen)
         screen = QGuiApplication::primaryScreen();

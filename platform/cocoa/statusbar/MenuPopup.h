@@ -32,8 +32,9 @@ public:
                        QObject* parent = nullptr);
     ~MenuPopup() override;
 
-    // Shows `root`'s entries at `pointer` (the popup style), replacing a menu shown before;
-    // nothing without a QApplication.
+    // Shows `root`'s entries at `pointer` (the popup style; in the display's pixels, as hosts
+    // give it, or null for the pointer's position), replacing a menu shown before; nothing
+    // without a QApplication.
     void show(const DBusMenuLayoutItem& root, QPoint pointer);
     bool isShown() const;
     void close();

@@ -85,3 +85,39 @@ TEST(MenuPlacement, OnAScreenBesideTheFirstAndWhenTheMenuIsTooLarge)
     EXPECT_EQ(MenuPlacement::topLeft({100, 1050}, QSize(200, 1200), available), QPoint(100, 0));
     EXPECT_EQ(MenuPlacement::topLeft({100, 1050}, QSize(2000, 100), available), QPoint(0, 936));
 }
+
+// Hosts give the pointer in the display's pixels; Qt places windows in its own, which a scaled
+// screen makes larger (Plasma at 200 %: the display's 2560 x 1600 pixels are Qt's 1280 x 800).
+TEST(MenuPlacement, TakesTheHostsPointIntoQtsPixels)
+{
+    using Screens = QList<MenuPlacement::Screen>;
+    const Screens single{{QRect(0, 0, 1920, 1080), 1}};
+    const Screens doubled{{QRect(0, 0, 1280, 800), 2}};
+    const Screens oneAndAHalf{{QRect(0, 0, 1280, 800), 1.5}};
+    // Qt keeps a screen's top left corner where the display has it: the second screen starts
+    // at the display's pixel 1920, and from there counts its own pixels, twice as large.
+    const Screens sideBySide{{QRect(0, 0, 1920, 1080), 1}, {QRect(1920, 0, 1280, 800), 2}};
+    struct Row {
+        const char* where;
+        Screens screens;
+        QPoint point;
+        QPoint expected;
+    };
+    const Row rows[] = {
+        {"unscaled", single, {1000, 700}, {1000, 700}},
+        {"doubled, the tray of a bottom panel", doubled, {2217, 1578}, {1108, 789}},
+        {"doubled, the display's last pixel", doubled, {2559, 1599}, {1279, 799}},
+        {"doubled, the first", doubled, {0, 0}, {0, 0}},
+        {"one and a half", oneAndAHalf, {300, 150}, {200, 100}},
+        {"one and a half, the last pixel", oneAndAHalf, {1919, 1199}, {1279, 799}},
+        {"beside, on the unscaled screen", sideBySide, {1919, 1079}, {1919, 1079}},
+        {"beside, on the doubled screen", sideBySide, {1920 + 856, 1578}, {1920 + 428, 789}},
+        {"beside, the doubled screen's first pixel", sideBySide, {1920, 0}, {1920, 0}},
+        {"on no screen", doubled, {3000, 1700}, {3000, 1700}},
+        {"no screens at all", {}, {640, 400}, {640, 400}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.where);
+        EXPECT_EQ(MenuPlacement::fromDisplayPixels(row.point, row.screens), row.expected);
+    }
+}
